@@ -1,0 +1,132 @@
+// What every end-to-end test uses: the stack's addresses, sign-in through the real pages with the code from the
+// service's SMS outbox, the service clock, and the browser console of the page.
+import { test as base, expect, type Page } from '@playwright/test';
+import { controlPath, latestCode, readOutbox } from './harness/stack';
+
+export { expect };
+
+function stackValue(name: string): string {
+  const value = process.env[name];
+  if (!value) throw new Error(`e2e: ${name} is not set; run the tests through playwright.config.ts (global setup)`);
+  return value;
+}
+
+export const stack = {
+  get serviceOrigin(): string {
+    return stackValue('VELLORA_E2E_SERVICE_ORIGIN');
+  },
+  get portalOrigin(): string {
+    return stackValue('VELLORA_E2E_PORTAL_ORIGIN');
+  },
+  get dataDir(): string {
+    return stackValue('VELLORA_E2E_DATA_DIR');
+  },
+  /** The API address of a service path, e.g. apiUrl('ipo/CurrentUpcomingIPO'). */
+  apiUrl(relative: string): string {
+    return `${this.serviceOrigin}/api/${relative.replace(/^\/+/, '')}`;
+  },
+};
+
+/** The demo administrator; the portal build's default administrator list holds this number. */
+export const adminMobile = '9000000001';
+
+let mobileCounter = 0;
+/** A mobile number no other test of this run uses, so the service signs up a fresh user for it. */
+export function uniqueMobile(): string {
+  mobileCounter += 1;
+  const stamp = (Date.now() % 1_000_000) * 100 + mobileCounter * 7 + Number(process.env.TEST_WORKER_INDEX ?? 0);
+  return '8' + String(stamp % 1_000_000_000).padStart(9, '0');
+}
+
+/** Waits for a code sent to the mobile after the outbox had `sinceLength` characters. */
+export async function waitForCode(mobile: string, sinceLength = 0, timeoutMs = 5000): Promise<string> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const code = latestCode(readOutbox(stack.dataDir).slice(sinceLength), mobile);
+    if (code) return code;
+    if (Date.now() > deadline) throw new Error(`e2e: no one-time code for ${mobile} in the outbox`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+export function outboxLength(): number {
+  return readOutbox(stack.dataDir).length;
+}
+
+/**
+ * Signs in through the login and OTP pages. Starts from the login page when the page is not on it already,
+ * and returns once the frame has left the OTP page.
+ */
+export async function signIn(page: Page, mobile: string): Promise<void> {
+  if (new URL(page.url(), 'http://x').pathname !== '/login') await page.goto('/login');
+  const before = outboxLength();
+  await page.getByRole('textbox', { name: /mobile number/i }).fill(mobile);
+  await page.getByRole('button', { name: 'Send OTP' }).click();
+  await expect(page).toHaveURL(/\/otp$/);
+  const code = await waitForCode(mobile, before);
+  await page.getByRole('textbox', { name: 'Digit 1 of 6' }).click();
+  await page.keyboard.type(code);
+  await page.getByRole('button', { name: 'Verify & Continue' }).click();
+  await expect(page).not.toHaveURL(/\/(otp|login)$/);
+}
+
+/** Signs in over the API alone and returns the session token (for tests that only need a session). */
+export async function apiToken(mobile: string): Promise<string> {
+  const before = outboxLength();
+  const headers = { 'Content-Type': 'application/json', Accept: '*/*' };
+  const sent = await fetch(stack.apiUrl('Auth/request-otp'), { method: 'POST', headers, body: JSON.stringify({ mobile }) });
+  expect(sent.ok, 'request-otp').toBe(true);
+  const otp = await waitForCode(mobile, before);
+  const verified = await fetch(stack.apiUrl('Auth/verify-otp'), {
+    method: 'POST',
+    headers,
+    body: JSON.stringify({ mobile, otp, deviceInfo: 'e2e' }),
+  });
+  const body = (await verified.json()) as { data?: { token?: string } };
+  const token = body.data?.token;
+  if (!token) throw new Error('e2e: verify-otp gave no token');
+  return token;
+}
+
+/** Moves the service clock: it restarts on the same data folder with the offset (ms, may be negative). */
+export async function setServiceClock(offsetMs: number): Promise<void> {
+  const answer = await fetch(stack.serviceOrigin + controlPath, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ offsetMs }),
+  });
+  if (!answer.ok) throw new Error(`e2e: clock change failed: ${await answer.text()}`);
+}
+
+interface Fixtures {
+  /** Every console line of the test's page, in order ("type: text"). */
+  consoleLines: string[];
+  /** Sets the service clock for this test and puts it back to 0 afterwards. */
+  serviceClock: (offsetMs: number) => Promise<void>;
+}
+
+export const test = base.extend<Fixtures>({
+  // The portal origin is only known once the global setup has run.
+  // eslint-disable-next-line no-empty-pattern
+  baseURL: async ({}, use) => {
+    await use(stack.portalOrigin);
+  },
+  consoleLines: [
+    async ({ page }, use) => {
+      const lines: string[] = [];
+      page.on('console', (message) => lines.push(`${message.type()}: ${message.text()}`));
+      page.on('pageerror', (error) => lines.push(`pageerror: ${error.message}`));
+      await use(lines);
+    },
+    { auto: true },
+  ],
+  // eslint-disable-next-line no-empty-pattern
+  serviceClock: async ({}, use) => {
+    let moved = false;
+    await use(async (offsetMs) => {
+      moved = true;
+      await setServiceClock(offsetMs);
+    });
+    if (moved) await setServiceClock(0);
+  },
+});
