@@ -1,0 +1,111 @@
+/**
+ * The market clock: every IPO rule reads "now" as the wall-clock time in India, corrected by the
+ * offset between the service's clock and ours (measured once per browsing session by the frame).
+ *
+ * Wall-clock values are carried as "wall milliseconds": the India calendar fields encoded with
+ * Date.UTC, so they compare and subtract as plain numbers and never depend on the machine's zone.
+ */
+
+export const MARKET_TIME_ZONE = 'Asia/Kolkata';
+const DAY_MS = 86_400_000;
+
+declare global {
+  interface Window {
+    __netTimeOffset?: number;
+  }
+}
+
+/** Calendar fields of a wall-clock moment (month 1..12). */
+export interface WallFields {
+  year: number;
+  month: number;
+  day: number;
+  hour: number;
+  minute: number;
+  second: number;
+}
+
+/** Milliseconds to add to the local clock; 0 when no offset was measured. */
+export function netTimeOffset(): number {
+  if (typeof window === 'undefined') return 0;
+  const current = window.__netTimeOffset;
+  if (typeof current === 'number' && Number.isFinite(current)) return current;
+  let stored: string | null = null;
+  try {
+    stored = window.sessionStorage.getItem('netTimeOffset');
+  } catch {
+    return 0;
+  }
+  if (stored === null) return 0;
+  const parsed = parseInt(stored, 10);
+  if (!Number.isFinite(parsed)) return 0;
+  window.__netTimeOffset = parsed;
+  return parsed;
+}
+
+let indiaFormatter: Intl.DateTimeFormat | undefined;
+
+function formatter(): Intl.DateTimeFormat {
+  indiaFormatter ??= new Intl.DateTimeFormat('en-US', {
+    timeZone: MARKET_TIME_ZONE,
+    year: 'numeric',
+    month: 'numeric',
+    day: 'numeric',
+    hour: 'numeric',
+    minute: 'numeric',
+    second: 'numeric',
+    hourCycle: 'h23',
+  });
+  return indiaFormatter;
+}
+
+/** India calendar fields of an instant (epoch milliseconds). */
+export function indiaFields(instantMs: number): WallFields {
+  const fields: WallFields = { year: 0, month: 0, day: 0, hour: 0, minute: 0, second: 0 };
+  for (const part of formatter().formatToParts(new Date(instantMs))) {
+    if (part.type in fields) fields[part.type as keyof WallFields] = parseInt(part.value, 10);
+  }
+  // Some engines print midnight as 24 even with h23.
+  fields.hour %= 24;
+  return fields;
+}
+
+export function wallMs(f: WallFields): number {
+  return Date.UTC(f.year, f.month - 1, f.day, f.hour, f.minute, f.second);
+}
+
+export function fieldsOfWall(wall: number): WallFields {
+  const d = new Date(wall);
+  return {
+    year: d.getUTCFullYear(),
+    month: d.getUTCMonth() + 1,
+    day: d.getUTCDate(),
+    hour: d.getUTCHours(),
+    minute: d.getUTCMinutes(),
+    second: d.getUTCSeconds(),
+  };
+}
+
+/** Whole days since 1970-01-01 of a wall-clock value; equal numbers mean the same India day. */
+export function dayNumber(wall: number): number {
+  return Math.floor(wall / DAY_MS);
+}
+
+/** Seconds since midnight of a wall-clock value. */
+export function secondOfDay(wall: number): number {
+  return Math.floor((wall - dayNumber(wall) * DAY_MS) / 1000);
+}
+
+/** 0 = Sunday … 6 = Saturday. */
+export function weekday(wall: number): number {
+  return new Date(wall).getUTCDay();
+}
+
+/** The wall-clock "now" of the market, from an instant (defaults to the corrected local clock). */
+export function marketNow(instantMs: number = Date.now() + netTimeOffset()): number {
+  // India is a whole number of minutes from UTC, so the sub-second part carries over unchanged.
+  const subSecond = ((instantMs % 1000) + 1000) % 1000;
+  return wallMs(indiaFields(instantMs)) + subSecond;
+}
+
+export { DAY_MS };

@@ -1,0 +1,62 @@
+import { indiaFields, wallMs, type WallFields } from './clock';
+
+/**
+ * A calendar date (with a time of day when the text carried one), as wall-clock fields in India.
+ * Parsing never throws: anything that is not a date gives undefined and counts as missing.
+ */
+export type ParsedDate = WallFields;
+
+const ISO_DATE_TIME =
+  /^(\d{4})-(\d{1,2})-(\d{1,2})T(\d{1,2})(?::(\d{1,2})(?::(\d{1,2})(?:[.,]\d+)?)?)?\s*(Z|[+-]\d{2}:?\d{2})?$/i;
+
+function isRealDate(year: number, month: number, day: number): boolean {
+  if (month < 1 || month > 12 || day < 1) return false;
+  return day <= new Date(Date.UTC(year, month, 0)).getUTCDate();
+}
+
+function parseIso(text: string): ParsedDate | undefined {
+  const m = ISO_DATE_TIME.exec(text);
+  if (!m) {
+    // Other ISO forms the engine understands (e.g. week-less extended years) still name an instant.
+    const instant = Date.parse(text);
+    return Number.isFinite(instant) ? indiaFields(instant) : undefined;
+  }
+  const [year, month, day, hour] = [m[1], m[2], m[3], m[4]].map(Number) as [number, number, number, number];
+  const minute = Number(m[5] ?? 0);
+  const second = Number(m[6] ?? 0);
+  if (!isRealDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return undefined;
+  const fields = { year, month, day, hour, minute, second };
+  if (!m[7]) return fields;
+  // A time with a zone names an instant: read it as the India wall clock.
+  const zone = m[7].toUpperCase();
+  let offsetMin = 0;
+  if (zone !== 'Z') {
+    const sign = zone.startsWith('-') ? -1 : 1;
+    const digits = zone.slice(1).replace(':', '');
+    offsetMin = sign * (Number(digits.slice(0, 2)) * 60 + Number(digits.slice(2)));
+  }
+  return indiaFields(wallMs(fields) - offsetMin * 60_000);
+}
+
+/**
+ * Dates from the service: ISO date-times ("2025-08-12T00:00:00"), year-month-day and
+ * day-month-year. Zero parts, impossible days (31-02-2025) and any other text are no date.
+ */
+export function parseIpoDate(value: unknown): ParsedDate | undefined {
+  if (typeof value !== 'string') return undefined;
+  const text = value.trim();
+  if (text === '') return undefined;
+  if (text.includes('T')) return parseIso(text);
+  const parts = text.split('-');
+  if (parts.length !== 3 || !parts.every((p) => /^\d+$/.test(p))) return undefined;
+  const [a, b, c] = parts as [string, string, string];
+  const [year, month, day] = a.length === 4 ? [Number(a), Number(b), Number(c)] : [Number(c), Number(b), Number(a)];
+  if (year === 0 || month === 0 || day === 0 || !isRealDate(year, month, day)) return undefined;
+  return { year, month, day, hour: 0, minute: 0, second: 0 };
+}
+
+/** Wall-clock milliseconds of the start of the parsed day, or undefined. */
+export function dayStart(value: unknown): number | undefined {
+  const d = parseIpoDate(value);
+  return d ? Date.UTC(d.year, d.month - 1, d.day) : undefined;
+}

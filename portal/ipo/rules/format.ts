@@ -1,0 +1,100 @@
+import { parseIpoDate, type ParsedDate } from './dates';
+import { finiteNumber, isPresent } from './values';
+
+export const DASH = '—';
+const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+let grouping: Intl.NumberFormat | undefined;
+let groupingTwo: Intl.NumberFormat | undefined;
+
+/** The number with Indian lakh/crore grouping (12,34,567). */
+export function indianNumber(n: number, fractionDigits?: number): string {
+  if (fractionDigits === 2) {
+    groupingTwo ??= new Intl.NumberFormat('en-IN', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+    return groupingTwo.format(n);
+  }
+  grouping ??= new Intl.NumberFormat('en-IN');
+  return grouping.format(n);
+}
+
+/** ₹1,48,200; "—" for anything that is not a finite number. */
+export function formatRupees(value: unknown): string {
+  const n = finiteNumber(value);
+  return n === undefined ? DASH : `₹${indianNumber(n)}`;
+}
+
+/** ₹1,250.00 Cr (the service gives issue sizes in crore). */
+export function formatCrores(value: unknown): string {
+  const n = finiteNumber(value);
+  return n === undefined ? DASH : `₹${indianNumber(n, 2)} Cr`;
+}
+
+/** Two decimals with a "+" only above zero, in parentheses: (+18.42%), (-4.10%), (0.00%). */
+function signedPercent(pct: number): string {
+  return `${pct > 0 ? '+' : ''}${pct.toFixed(2)}%`;
+}
+
+/** ₹540 (+18.42%); the gain only when it is known. */
+export function formatListingPrice(listingPrice: unknown, listingPercentage: unknown): string {
+  const price = formatRupees(listingPrice);
+  if (price === DASH) return DASH;
+  const pct = finiteNumber(listingPercentage);
+  return pct === undefined ? price : `${price} (${signedPercent(pct)})`;
+}
+
+export function ordinalSuffix(day: number): string {
+  const lastTwo = day % 100;
+  if (lastTwo >= 11 && lastTwo <= 13) return 'th';
+  switch (day % 10) {
+    case 1:
+      return 'st';
+    case 2:
+      return 'nd';
+    case 3:
+      return 'rd';
+    default:
+      return 'th';
+  }
+}
+
+const dayMonth = (d: ParsedDate): string => `${d.day}${ordinalSuffix(d.day)} ${MONTHS[d.month - 1] ?? ''}`;
+const ordinalOf = (d: ParsedDate): string => `${dayMonth(d)} ${d.year}`;
+
+/** 12th Aug 2025. Missing or non-text: "—"; text that is no date is shown as given. */
+export function formatOrdinalDate(value: unknown): string {
+  if (typeof value !== 'string' || value.trim() === '') return DASH;
+  const d = parseIpoDate(value);
+  return d ? ordinalOf(d) : value;
+}
+
+/** 12th Aug-14th Aug 2025; across years 29th Dec 2025-2nd Jan 2026. */
+export function formatDateRange(start: unknown, end: unknown): string {
+  const a = parseIpoDate(start);
+  const b = parseIpoDate(end);
+  if (!a || !b) return `${formatOrdinalDate(start)}-${formatOrdinalDate(end)}`;
+  if (a.year === b.year) return `${dayMonth(a)}-${dayMonth(b)} ${a.year}`;
+  return `${ordinalOf(a)}-${ordinalOf(b)}`;
+}
+
+/**
+ * The premium shown on cards and rows: "₹00" when no GMP is known, "—" when it is not a number,
+ * else ₹25 (8.20%) / ₹-12.50 (-3.13%); the percentage falls back to value ÷ upper price.
+ */
+export function premiumText(gmpValue: unknown, gmpPercentage: unknown, maxPrice: unknown): string {
+  if (!isPresent(gmpValue) || (typeof gmpValue === 'string' && gmpValue.trim() === '')) return '₹00';
+  const value = finiteNumber(gmpValue);
+  if (value === undefined) return DASH;
+  const shown = Number.isInteger(value) ? String(value) : value.toFixed(2);
+  let pct = finiteNumber(gmpPercentage);
+  if (pct === undefined) {
+    const upper = finiteNumber(maxPrice);
+    if (upper !== undefined && upper > 0) pct = (value / upper) * 100;
+  }
+  return pct === undefined ? `₹${shown}` : `₹${shown} (${pct.toFixed(2)}%)`;
+}
+
+/** Negative premiums are drawn as a loss. */
+export function isNegativePremium(gmpValue: unknown): boolean {
+  const value = finiteNumber(gmpValue);
+  return value !== undefined && value < 0;
+}
