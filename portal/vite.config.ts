@@ -1,23 +1,37 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
+import { readBuildId, readSettings } from './core/config/settings.ts';
+import { siteFiles } from './core/config/build/site-files.ts';
+import { firstScreenBudget } from './core/config/build/budget.ts';
 
 // The desktop shell runs Chromium 102: scripts and styles are lowered to what it understands.
 const shellEngine = 'chrome102';
 
-export default defineConfig({
-  root: fileURLToPath(new URL('.', import.meta.url)),
-  base: '/',
-  plugins: [react()],
-  build: {
-    target: shellEngine,
-    cssTarget: shellEngine,
-    outDir: fileURLToPath(new URL('../ui', import.meta.url)),
-    emptyOutDir: true,
-  },
-  test: {
-    environment: 'jsdom',
-    include: ['**/*.test.{ts,tsx}'],
-    exclude: ['node_modules/**'],
-  },
+export default defineConfig(({ mode }) => {
+  // Invalid settings stop the build here, before anything is written.
+  const settings = readSettings(process.env);
+  const buildId = mode === 'test' ? '0' : readBuildId(process.env);
+  return {
+    root: fileURLToPath(new URL('.', import.meta.url)),
+    base: '/',
+    plugins: [react(), siteFiles(settings, buildId), firstScreenBudget()],
+    define: {
+      __VELLORA_SETTINGS__: JSON.stringify(settings),
+      __VELLORA_BUILD_ID__: JSON.stringify(buildId),
+    },
+    build: {
+      target: shellEngine,
+      cssTarget: shellEngine,
+      outDir: fileURLToPath(new URL('../ui', import.meta.url)),
+      emptyOutDir: true,
+      assetsInlineLimit: 0,
+    },
+    test: {
+      environment: 'jsdom',
+      include: ['**/*.test.{ts,tsx}'],
+      exclude: ['node_modules/**'],
+      setupFiles: ['./core/config/test-setup.ts'],
+    },
+  };
 });
