@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace vellora::update {
+
+// An Ed25519 public key as minisign writes it.
+struct MinisignPublicKey {
+    std::array<std::uint8_t, 8> key_id{};
+    std::array<std::uint8_t, 32> key{};
+};
+
+struct MinisignSignature {
+    bool prehashed = false;  // "ED" (BLAKE2b-512 of the file is signed) versus legacy "Ed"
+    std::array<std::uint8_t, 8> key_id{};
+    std::array<std::uint8_t, 64> signature{};
+    std::string trusted_comment;
+    std::array<std::uint8_t, 64> global_signature{};
+};
+
+template <typename T>
+using ParseResult = std::variant<T, std::string>;  // the value or an error text
+
+// Accepts the two-line public-key file, its Base64 form (how the build setting stores it) or the
+// bare key line.
+ParseResult<MinisignPublicKey> ParseMinisignPublicKey(std::string_view text);
+
+// Accepts the four-line signature file or its Base64 form (how release manifests carry it).
+ParseResult<MinisignSignature> ParseMinisignSignature(std::string_view text);
+
+// Key id as minisign prints it (16 upper-case hex digits).
+std::string FormatKeyId(const std::array<std::uint8_t, 8>& key_id);
+
+// Empty when the data and the trusted comment are signed by the key; otherwise the reason.
+std::string VerifyMinisign(const MinisignPublicKey& key, const MinisignSignature& sig, std::string_view data);
+
+// Parse both texts and verify; empty on success.
+std::string VerifyMinisign(std::string_view public_key_text, std::string_view signature_text,
+                           std::string_view data);
+
+}  // namespace vellora::update
