@@ -1,0 +1,27 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+#include <QLayout>
+
+namespace vellora::qt {
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) { setObjectName(QStringLiteral("main")); }
+
+void MainWindow::ResizeInner(int width, int height) {
+    resize(width, height);
+    if (layout() != nullptr) layout()->activate();
+    if (centralWidget() != nullptr) {
+        resize(QSize(width, height) + (size() - centralWidget()->size()));
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closing_allowed_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    hide();
+}
+
+}  // namespace vellora::qt
