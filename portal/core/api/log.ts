@@ -15,16 +15,21 @@ function secretPieces(): string[] {
 }
 
 export function scrub(text: string): string {
-  let out = text.replace(jwtShape, redacted);
+  // The stored token and its parts first (whole token before its parts), then anything shaped like a token.
+  let out = text;
   for (const piece of secretPieces()) out = out.split(piece).join(redacted);
-  return out;
+  return out.replace(jwtShape, redacted);
 }
 
 function scrubValue(value: unknown): unknown {
   if (typeof value === 'string') return scrub(value);
   if (value instanceof Error) {
-    const copy = new Error(scrub(value.message));
+    const message = scrub(value.message);
+    const stack = value.stack === undefined ? undefined : scrub(value.stack);
+    if (message === value.message && stack === value.stack) return value;
+    const copy = new Error(message);
     copy.name = value.name;
+    copy.stack = stack;
     return copy;
   }
   if (value !== null && typeof value === 'object') {

@@ -218,5 +218,8 @@ export function formatCompactRupees(value: unknown): string {
 export function formatSignedPercent(value: unknown, fractionDigits = 2): string {
   const n = toNumber(value);
   if (!Number.isFinite(n)) return dash;
-  return `${n > 0 ? '+' : ''}${n.toFixed(fractionDigits)}%`;
+  const fixed = n.toFixed(fractionDigits);
+  // A tiny negative value rounds to zero: show "0.00%", not "-0.00%".
+  const text = Number(fixed) === 0 ? fixed.replace('-', '') : fixed;
+  return `${n > 0 && Number(fixed) !== 0 ? '+' : ''}${text}%`;
 }
