@@ -1,0 +1,31 @@
+// The page registry: every page id of the frame's table with the component that draws it, each loaded as its own
+// chunk. A page without a component yet is null and the frame draws nothing in its place.
+// Adding a page is one line: replace its null with lazy(() => import('../<feature>/pages/<Page>')).
+import { lazy } from 'react';
+import type { PageRegistry } from '../core/frame';
+
+export const pages: PageRegistry = {
+  dashboard: null,
+  'ipo-details': null,
+  settings: null,
+  login: lazy(() => import('../signin/pages/LoginPage')),
+  otp: lazy(() => import('../signin/pages/OtpPage')),
+  accounts: null,
+  'add-accounts': null,
+  'edit-account': null,
+  bids: null,
+  'apply-ipo': null,
+  'edit-bid': null,
+  'view-bid': null,
+  allotment: null,
+  calendar: null,
+  'form-print': null,
+  profile: null,
+  'admin-users': null,
+  'admin-send-notification': null,
+  'edit-ipo': null,
+  gmp: null,
+  'allotment-out': null,
+  'application-counter': null,
+  'app-version': null,
+};

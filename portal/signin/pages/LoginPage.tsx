@@ -1,0 +1,130 @@
+// The `login` page: the mobile number, then a code is sent and the frame moves on to the OTP page.
+import { useState, type FormEvent } from 'react';
+import { logger } from '../../core/api/log';
+import { writeLocal } from '../../core/api/storage';
+import { Logo, type PageProps } from '../../core/frame';
+import { requestCode } from '../api';
+import { DeletedAccountView } from '../components/DeletedAccountView';
+import { ShieldIcon, TickIcon } from '../components/icons';
+import { LoginPanel } from '../components/Panels';
+import { cleanMobileInput, deletedAccountOf, mobileError, type DeletedAccount } from '../rules';
+import '../signin.css';
+
+const log = logger('');
+
+export default function LoginPage({ onCodeSent }: PageProps) {
+  const [mobile, setMobile] = useState('');
+  const [error, setError] = useState('');
+  const [sending, setSending] = useState(false);
+  const [deleted, setDeleted] = useState<DeletedAccount | undefined>();
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    const problem = mobileError(mobile);
+    if (problem) {
+      setError(problem);
+      return;
+    }
+    writeLocal('mobileNumber', mobile);
+    setDeleted(undefined);
+    setSending(true);
+    try {
+      const answer = await requestCode(mobile);
+      const deletedAccount = deletedAccountOf(answer.body);
+      if (deletedAccount) {
+        setDeleted(deletedAccount);
+        return;
+      }
+      if (!answer.ok) throw new Error(`HTTP error! status: ${String(answer.status)}`);
+      onCodeSent(mobile);
+    } catch (failure) {
+      log.error('Error sending OTP:', failure instanceof Error ? failure.message : String(failure));
+      setError('Failed to send OTP. Please try again.');
+    } finally {
+      setSending(false);
+    }
+  };
+
+  return (
+    <div className="v-signin">
+      <LoginPanel />
+      <section className="v-signin-form-panel">
+        <div className="v-signin-form-panel__inner">
+          <div className="v-signin-wordmark">
+            <Logo tone="dark" />
+          </div>
+          {deleted ? (
+            <>
+              <DeletedAccountView account={deleted} />
+              <button
+                type="button"
+                className="v-signin-link"
+                onClick={() => {
+                  setDeleted(undefined);
+                  setMobile('');
+                  setError('');
+                }}
+              >
+                Use a different mobile number
+              </button>
+            </>
+          ) : (
+            <>
+              <span className="v-signin-badge">👋 Welcome back</span>
+              <h1 className="v-signin-title">Sign in to Vellora</h1>
+              <p className="v-signin-lead">Enter your mobile number and we&apos;ll send you a one-time password.</p>
+              <form className="v-signin-form" onSubmit={(event) => void submit(event)} noValidate>
+                <label className="v-signin-label" htmlFor="v-login-mobile">
+                  Mobile Number
+                </label>
+                <div className={`v-signin-field${error ? ' v-signin-field--invalid' : ''}`}>
+                  <span className="v-signin-field__prefix">+91</span>
+                  <input
+                    id="v-login-mobile"
+                    type="tel"
+                    inputMode="tel"
+                    autoComplete="tel-national"
+                    required
+                    placeholder="98765 43210"
+                    value={mobile}
+                    aria-invalid={error ? true : undefined}
+                    aria-describedby={error ? 'v-login-error' : undefined}
+                    onChange={(event) => {
+                      setMobile(cleanMobileInput(event.target.value));
+                      setError('');
+                    }}
+                  />
+                  {mobile.length === 10 && (
+                    <span className="v-signin-field__tick" aria-hidden="true">
+                      <TickIcon />
+                    </span>
+                  )}
+                </div>
+                {error && (
+                  <p id="v-login-error" className="v-signin-error" role="alert">
+                    {error}
+                  </p>
+                )}
+                <button
+                  type="submit"
+                  className="v-signin-button"
+                  disabled={mobile.length !== 10 || sending}
+                >
+                  {sending ? 'Sending OTP…' : 'Send OTP'}
+                </button>
+              </form>
+              <p className="v-signin-note">
+                <ShieldIcon />
+                Secure OTP login — we never ask for passwords.
+              </p>
+              <p className="v-signin-terms">
+                By continuing, you agree to Vellora&apos;s <strong>Terms of Service</strong> &amp;{' '}
+                <strong>Privacy Policy</strong>.
+              </p>
+            </>
+          )}
+        </div>
+      </section>
+    </div>
+  );
+}
