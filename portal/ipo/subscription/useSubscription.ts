@@ -1,0 +1,47 @@
+import { useEffect, useState } from 'react';
+import { api, errorMessage } from '../../core/api';
+import './api';
+import { readSubscription, type SubscriptionObject } from './rules';
+
+export interface SubscriptionState {
+  loading: boolean;
+  error: string | undefined;
+  data: SubscriptionObject | undefined;
+}
+
+function dataOf(answer: unknown): unknown {
+  return answer && typeof answer === 'object' && !Array.isArray(answer)
+    ? (answer as Record<string, unknown>)['data']
+    : undefined;
+}
+
+/** Reads the subscription object once per IPO; an answer for an IPO the page has left is dropped. */
+export function useSubscription(ipoId: string | number | undefined): SubscriptionState {
+  const [answer, setAnswer] = useState<{
+    forId: string | number;
+    error: string | undefined;
+    data: SubscriptionObject | undefined;
+  }>();
+
+  useEffect(() => {
+    if (ipoId === undefined) return undefined;
+    let current = true;
+    api.ipo.getSubscription(ipoId).then(
+      (body) => {
+        if (current) setAnswer({ forId: ipoId, error: undefined, data: readSubscription(dataOf(body)) });
+      },
+      (error: unknown) => {
+        if (current) {
+          setAnswer({ forId: ipoId, error: errorMessage(error, 'Failed to load subscription status'), data: undefined });
+        }
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [ipoId]);
+
+  if (ipoId === undefined) return { loading: false, error: undefined, data: undefined };
+  if (answer?.forId !== ipoId) return { loading: true, error: undefined, data: undefined };
+  return { loading: false, error: answer.error, data: answer.data };
+}
