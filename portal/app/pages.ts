@@ -6,7 +6,7 @@ import type { PageRegistry } from '../core/frame';
 
 export const pages: PageRegistry = {
   dashboard: null,
-  'ipo-details': null,
+  'ipo-details': lazy(() => import('../ipo/pages/DetailPage')),
   settings: null,
   login: lazy(() => import('../signin/pages/LoginPage')),
   otp: lazy(() => import('../signin/pages/OtpPage')),
