@@ -1,6 +1,12 @@
 // Public surface of the IPO feature for other features: the shared IPO rules and formats, the card
-// model that travels as `ipoData`, and the list reads (plugged into the service client on import).
+// model that travels as `ipoData`, the list reads (plugged into the service client on import) and the
+// empty-state pictures.
 import './api';
 
 export * from './rules';
 export type { ActiveStatus } from './api';
+export { default as noIpoPicture } from './assets/no-ipo.svg';
+export { default as noAccountPicture } from './assets/no-account.svg';
+export { default as noAllotmentPicture } from './assets/no-allotment.svg';
+export { default as noBidPicture } from './assets/no-bid.svg';
+export { default as noFormPrintPicture } from './assets/no-form-print.svg';

@@ -1,0 +1,166 @@
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { isAdmin } from '../../core/api';
+import type { IpoCard } from '../rules';
+import { applyFor } from './actions';
+import { BoardSwitch, ControlsRow, Pager, Tabs } from './Controls';
+import { IpoGridCard } from './IpoGridCard';
+import { IpoTable } from './IpoTable';
+import {
+  autoSwitchTab,
+  boardCounts,
+  clampPage,
+  effectiveSort,
+  emptySubtitle,
+  filterCards,
+  footerText,
+  nextHeaderSort,
+  pageCount,
+  ROWS_PER_PAGE,
+  sectionTitle,
+  sortCards,
+  tabCards,
+  tabCounts,
+  type BoardFilter,
+  type Metric,
+  type Tab,
+  type View,
+} from './model';
+import { markKeystroke, measureAfterPaint } from './perf';
+import { EmptyState, InfoDialog, Skeletons, StoreBadges } from './States';
+import { useDashboardData } from './useDashboardData';
+import './dashboard.css';
+
+const initialView = (): View => (window.innerWidth <= 1024 ? 'grid' : 'list');
+
+/** Unique React keys even when a list repeats an id. */
+function withKeys(cards: IpoCard[]): [string, IpoCard][] {
+  const seen = new Map<string, number>();
+  return cards.map((card) => {
+    const n = seen.get(card.id) ?? 0;
+    seen.set(card.id, n + 1);
+    return [n === 0 ? card.id : `${card.id}#${n}`, card];
+  });
+}
+
+export function Dashboard() {
+  const { active, closed, loading, error } = useDashboardData();
+  const [tab, setTab] = useState<Tab>('open');
+  const [board, setBoard] = useState<BoardFilter>('all');
+  const [search, setSearch] = useState('');
+  const [sort, setSort] = useState('default');
+  const [view, setView] = useState<View>(initialView);
+  const [page, setPage] = useState(1);
+  const [notOpen, setNotOpen] = useState<IpoCard | null>(null);
+  const [admin] = useState(isAdmin);
+  const [loadSeen, setLoadSeen] = useState(false);
+
+  const counts = useMemo(() => {
+    const c = tabCounts(active, closed);
+    return error ? { ...c, open: 0, upcoming: 0 } : c;
+  }, [active, closed, error]);
+
+  // After the first load the open tab gives way to the upcoming one when nothing is open.
+  if (!loading && !loadSeen) {
+    setLoadSeen(true);
+    if (tab === 'open') setTab(autoSwitchTab('open', counts));
+  }
+
+  const chooseTab = (t: Tab) => {
+    setTab(loading ? t : autoSwitchTab(t, counts));
+    setSort('default');
+    setPage(1);
+  };
+  const chooseBoard = (b: BoardFilter) => {
+    setBoard(b);
+    setPage(1);
+  };
+  const chooseSearch = (text: string) => {
+    markKeystroke();
+    setSearch(text);
+    setPage(1);
+  };
+  const chooseSort = (choice: string) => {
+    setSort(choice);
+    setPage(1);
+  };
+  const chooseView = (v: View) => {
+    setView(v);
+    setPage(1);
+  };
+  const sortByHeader = (metric: Metric) => chooseSort(nextHeaderSort(effectiveSort(tab, sort), metric));
+
+  const onApply = useCallback((card: IpoCard) => {
+    if (card.status === 'UPCOMING') setNotOpen(card);
+    else applyFor(card);
+  }, []);
+  const closeDialog = useCallback(() => setNotOpen(null), []);
+
+  const inTab = useMemo(() => tabCards(tab, active, closed), [tab, active, closed]);
+  const perBoard = useMemo(() => boardCounts(inTab), [inTab]);
+  const filtered = useMemo(() => filterCards(inTab, board, search), [inTab, board, search]);
+  const sorted = useMemo(() => sortCards(filtered, tab, sort), [filtered, tab, sort]);
+  const shownSort = effectiveSort(tab, sort);
+  const currentPage = clampPage(page, sorted.length);
+  const pages = pageCount(sorted.length);
+  const visible = useMemo(
+    () => (view === 'list' ? sorted.slice((currentPage - 1) * ROWS_PER_PAGE, currentPage * ROWS_PER_PAGE) : sorted),
+    [view, sorted, currentPage],
+  );
+
+  const hasActive = active.length > 0;
+  useEffect(() => {
+    if (hasActive) measureAfterPaint('list');
+  }, [hasActive]);
+  useEffect(() => {
+    measureAfterPaint('keystroke');
+  }, [search]);
+
+  let body;
+  if (loading) body = <Skeletons />;
+  else if (error) body = <p className="ipod-error" role="alert">{error}</p>;
+  else if (sorted.length === 0) body = <EmptyState subtitle={emptySubtitle(tab, board)} />;
+  else if (view === 'grid') {
+    body = (
+      <div className="ipod-grid">
+        {withKeys(visible).map(([key, card], i) => (
+          <IpoGridCard key={key} card={card} index={i} admin={admin} onApply={onApply} />
+        ))}
+      </div>
+    );
+  } else {
+    body = (
+      <>
+        <IpoTable cards={visible} tab={tab} sort={shownSort} admin={admin} onSort={sortByHeader} onApply={onApply} />
+        <Pager text={footerText(currentPage, sorted.length, search)} page={currentPage} pages={pages} onPage={setPage} />
+      </>
+    );
+  }
+
+  return (
+    <div className="ipod-page">
+      <header className="ipod-header">
+        <h1>IPO Dashboard</h1>
+        <StoreBadges />
+      </header>
+      <Tabs tab={tab} counts={counts} onTab={chooseTab} />
+      <BoardSwitch board={board} counts={perBoard} onBoard={chooseBoard} />
+      <ControlsRow
+        title={sectionTitle(tab, board, sorted.length)}
+        tab={tab}
+        search={search}
+        sort={shownSort}
+        view={view}
+        onSearch={chooseSearch}
+        onSort={chooseSort}
+        onView={chooseView}
+      />
+      {body}
+      {notOpen && (
+        <InfoDialog title="IPO Not Yet Open" onClose={closeDialog}>
+          The IPO <strong>{notOpen.title}</strong> will be open on <strong>{notOpen.openDate}</strong>. Please check back
+          then to apply.
+        </InfoDialog>
+      )}
+    </div>
+  );
+}

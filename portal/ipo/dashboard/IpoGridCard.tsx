@@ -1,0 +1,101 @@
+import { memo, type CSSProperties } from 'react';
+import { DASH, formatListingPrice, isClosingWarning, type IpoCard } from '../rules';
+import { adminIdOf, CLOSING_WARNING_TEXT, viewDetails } from './actions';
+import { useTilt } from './motion';
+import { BoardBadge, Countdown, CountUpText, DetailsLink, Logo, premiumOf, StatusChip } from './parts';
+import { useCountdown } from './ticker';
+
+interface Props {
+  card: IpoCard;
+  index: number;
+  admin: boolean;
+  onApply: (card: IpoCard) => void;
+}
+
+function Row({ label, value }: { label: string; value: string }) {
+  return (
+    <div className="ipod-row">
+      <dt>{label}</dt>
+      <dd>{value === '' ? DASH : value}</dd>
+    </div>
+  );
+}
+
+export const IpoGridCard = memo(function IpoGridCard({ card, index, admin, onApply }: Props) {
+  const remaining = useCountdown(card);
+  const tilt = useTilt<HTMLElement>();
+  // A countdown that ran out means closed, before the next status recomputation notices.
+  const status = remaining === 0 ? 'CLOSED' : card.status;
+  const premium = premiumOf(card);
+  const adminId = admin ? adminIdOf(card) : undefined;
+  const closed = status === 'CLOSED';
+
+  return (
+    <article
+      ref={tilt}
+      className="ipod-card ipod-enter"
+      style={{ '--stagger': Math.min(index, 10) } as CSSProperties}
+      aria-label={card.title}
+    >
+      <header className="ipod-card-head">
+        <Logo card={card} />
+        <div className="ipod-card-heading">
+          <h3 className="ipod-card-title">
+            <DetailsLink card={card} />
+          </h3>
+          {adminId !== undefined && <span className="ipod-id-tag">ID: {adminId}</span>}
+          <p className="ipod-muted">{card.dateRange}</p>
+          {status === 'OPEN' && remaining !== undefined && <Countdown remaining={remaining} />}
+        </div>
+        <StatusChip card={card} status={status} />
+      </header>
+
+      <div className="ipod-premium">
+        <div>
+          <span className="ipod-label">Premium Rumour*</span>
+          <CountUpText
+            text={premium.text}
+            className={`ipod-premium-value v-figures ${premium.negative ? 'ipod-loss' : 'ipod-profit'}`}
+          />
+        </div>
+        <div>
+          <span className="ipod-label">Price Range</span>
+          <CountUpText text={card.priceBand} className="ipod-price v-figures" />
+        </div>
+      </div>
+
+      <dl className="ipod-rows">
+        <Row label="Min. Bid Qty" value={card.minBidQuantity} />
+        <Row label="Approx. Investment" value={card.approximateInvestment} />
+        {card.issueSizeDisplay !== undefined && <Row label="Issue Size" value={card.issueSizeDisplay} />}
+        {!closed && <Row label="Open and Close Date Range" value={card.dateRange} />}
+        {!closed && <Row label="Allotment Date" value={card.allotmentDate} />}
+        <Row label="Listing Date" value={card.listingDate} />
+        {closed && <Row label="Listing Price" value={formatListingPrice(card.listingPrice, card.listingPrice_Percentage)} />}
+        <div className="ipod-row">
+          <dt>IPO Type</dt>
+          <dd>
+            <BoardBadge card={card} />
+          </dd>
+        </div>
+      </dl>
+
+      {status === 'OPEN' && isClosingWarning(remaining) && (
+        <p role="alert" className="ipod-warning">
+          {CLOSING_WARNING_TEXT}
+        </p>
+      )}
+
+      <footer className="ipod-card-actions">
+        <button type="button" className="ipod-btn ipod-btn--ghost" onClick={() => viewDetails(card)}>
+          View More
+        </button>
+        {status === 'OPEN' && (
+          <button type="button" className="ipod-btn ipod-btn--primary" onClick={() => onApply(card)}>
+            Apply Now
+          </button>
+        )}
+      </footer>
+    </article>
+  );
+});

@@ -1,0 +1,144 @@
+import { memo, type CSSProperties } from 'react';
+import { DASH, formatListingPrice, isClosingWarning, type IpoCard } from '../rules';
+import { adminIdOf, APPLY_WARNING_TOOLTIP, CLOSING_SOON_LINE, viewDetails } from './actions';
+import { headerDirection, type Metric, type Tab } from './model';
+import { BoardBadge, Countdown, CountUpText, DetailsLink, Logo, premiumOf } from './parts';
+import { useCountdown } from './ticker';
+
+interface RowProps {
+  card: IpoCard;
+  index: number;
+  tab: Tab;
+  admin: boolean;
+  onApply: (card: IpoCard) => void;
+}
+
+const IpoRow = memo(function IpoRow({ card, index, tab, admin, onApply }: RowProps) {
+  const remaining = useCountdown(card);
+  const status = remaining === 0 ? 'CLOSED' : card.status;
+  const adminId = admin ? adminIdOf(card) : undefined;
+  const premium = premiumOf(card);
+  const warning = status === 'OPEN' && isClosingWarning(remaining);
+  return (
+    <tr className="ipod-enter" style={{ '--stagger': Math.min(index, 10) } as CSSProperties}>
+      <td>
+        <div className="ipod-name-cell">
+          {card.companyLogoUrl !== '' && <Logo card={card} />}
+          <div>
+            <DetailsLink card={card} />
+            <div className="ipod-name-tags">
+              <BoardBadge card={card} />
+              {adminId !== undefined && <span className="ipod-id-tag">ID: {adminId}</span>}
+            </div>
+          </div>
+        </div>
+      </td>
+      {tab === 'closed' ? (
+        <td className="v-figures">{formatListingPrice(card.listingPrice, card.listingPrice_Percentage)}</td>
+      ) : (
+        <td>
+          <CountUpText text={premium.text} className={`v-figures ${premium.negative ? 'ipod-loss' : 'ipod-profit'}`} />
+        </td>
+      )}
+      <td className="v-figures">{card.issueSizeDisplay ?? DASH}</td>
+      <td>
+        <div className="v-figures">{card.priceBand}</div>
+        <div className="ipod-muted">Lot Size: {card.minBidQuantity}</div>
+      </td>
+      <td className="v-figures">{card.approximateInvestment}</td>
+      {tab === 'closed' ? (
+        <td>{card.listingDate}</td>
+      ) : (
+        <td>
+          <div>{card.dateRange}</div>
+          <div className="ipod-muted">Allotment: {card.allotmentDate}</div>
+          <div className="ipod-muted">Listing: {card.listingDate}</div>
+          {status === 'OPEN' && remaining !== undefined && <Countdown remaining={remaining} />}
+          {warning && <div className="ipod-warning-line">{CLOSING_SOON_LINE}</div>}
+        </td>
+      )}
+      <td>
+        <div className="ipod-row-actions">
+          <button type="button" className="ipod-btn ipod-btn--ghost" onClick={() => viewDetails(card)}>
+            View More
+          </button>
+          {status === 'OPEN' && (
+            <button
+              type="button"
+              className="ipod-btn ipod-btn--primary"
+              title={warning ? APPLY_WARNING_TOOLTIP : undefined}
+              onClick={() => onApply(card)}
+            >
+              Apply Now
+            </button>
+          )}
+        </div>
+      </td>
+    </tr>
+  );
+});
+
+interface HeaderProps {
+  label: string;
+  metric: Metric;
+  sort: string;
+  onSort: (metric: Metric) => void;
+}
+
+function SortHeader({ label, metric, sort, onSort }: HeaderProps) {
+  const direction = headerDirection(sort, metric);
+  const arrow = direction === 'ascending' ? '▲' : direction === 'descending' ? '▼' : '↕';
+  return (
+    <th aria-sort={direction} scope="col">
+      <button type="button" className="ipod-sort-header" onClick={() => onSort(metric)}>
+        {label}
+        <span className="ipod-sort-arrow" aria-hidden="true">
+          {arrow}
+        </span>
+      </button>
+    </th>
+  );
+}
+
+interface TableProps {
+  cards: IpoCard[];
+  tab: Tab;
+  sort: string;
+  admin: boolean;
+  onSort: (metric: Metric) => void;
+  onApply: (card: IpoCard) => void;
+}
+
+export function IpoTable({ cards, tab, sort, admin, onSort, onApply }: TableProps) {
+  const closed = tab === 'closed';
+  return (
+    <div className="ipod-table-wrap">
+      <table className="ipod-table">
+        <thead>
+          <tr>
+            <th scope="col">IPO Name</th>
+            {closed ? (
+              <SortHeader label="Listing Price" metric="listingPrice" sort={sort} onSort={onSort} />
+            ) : (
+              <SortHeader label="Premium Rumour*" metric="gmp" sort={sort} onSort={onSort} />
+            )}
+            <SortHeader label="Issue Size" metric="issueSize" sort={sort} onSort={onSort} />
+            <th scope="col">Price Range &amp; Min Lot Size</th>
+            <th scope="col">Amount to Invest</th>
+            {closed ? (
+              <th scope="col">Listing Date</th>
+            ) : (
+              <SortHeader label="Key Dates" metric="closeDate" sort={sort} onSort={onSort} />
+            )}
+            <th scope="col">Action</th>
+          </tr>
+        </thead>
+        <tbody>
+          {cards.map((card, i) => (
+            <IpoRow key={card.id} card={card} index={i} tab={tab} admin={admin} onApply={onApply} />
+          ))}
+        </tbody>
+      </table>
+    </div>
+  );
+}

@@ -1,0 +1,5 @@
+import { Calendar } from '../calendar/Calendar';
+
+export default function CalendarPage() {
+  return <Calendar />;
+}

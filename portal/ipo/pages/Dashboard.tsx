@@ -1,0 +1,5 @@
+import { Dashboard } from '../dashboard/Dashboard';
+
+export default function DashboardPage() {
+  return <Dashboard />;
+}
