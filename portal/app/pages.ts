@@ -5,7 +5,7 @@ import { lazy } from 'react';
 import type { PageRegistry } from '../core/frame';
 
 export const pages: PageRegistry = {
-  dashboard: null,
+  dashboard: lazy(() => import('../ipo/pages/Dashboard')),
   'ipo-details': lazy(() => import('../ipo/pages/DetailPage')),
   settings: null,
   login: lazy(() => import('../signin/pages/LoginPage')),
@@ -18,7 +18,7 @@ export const pages: PageRegistry = {
   'edit-bid': null,
   'view-bid': null,
   allotment: null,
-  calendar: null,
+  calendar: lazy(() => import('../ipo/pages/Calendar')),
   'form-print': null,
   profile: null,
   'admin-users': null,
