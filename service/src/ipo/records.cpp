@@ -1,0 +1,319 @@
+// Turns an issue model into the IPO record the portal reads. Every amount is derived from shares and
+// the upper price here, so a record is consistent to the rupee however its figures were chosen.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ipo_internal.h"
+
+namespace vellora::ipo::impl {
+namespace {
+
+constexpr double kCrore = 1e7;
+
+struct RegistrarInfo {
+    const char* name;
+    const char* phone;
+    const char* email;
+    const char* website;
+};
+
+// Contact details as the registrars publish them in offer documents.
+constexpr RegistrarInfo kRegistrars[] = {
+    {"KFin Technologies Ltd", "+91 40 6716 2222", "einward.ris@kfintech.com", "https://ris.kfintech.com"},
+    {"MUFG Intime India Pvt Ltd (Link Intime)", "+91 81081 14949", "ipo.helpdesk@in.mpms.mufg.com",
+     "https://in.mpms.mufg.com"},
+    {"Bigshare Services Pvt Ltd", "+91 22 6263 8200", "ipo@bigshareonline.com",
+     "https://www.bigshareonline.com"},
+    {"Skyline Financial Services Pvt Ltd", "+91 11 4045 0193", "ipo@skylinerta.com",
+     "https://www.skylinerta.com"},
+    {"Maashitla Securities Pvt Ltd", "+91 11 4512 1795", "investor.ipo@maashitla.com",
+     "https://maashitla.com"},
+    {"Purva Sharegistry (India) Pvt Ltd", "+91 22 4961 4132", "newissue@purvashare.com",
+     "https://www.purvashare.com"},
+    {"Cameo Corporate Services Ltd", "+91 44 4002 0700", "ipo@cameoindia.com", "https://ipo.cameoindia.com"},
+};
+
+const RegistrarInfo* registrarInfo(std::string_view name) {
+    for (const auto& r : kRegistrars)
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        auto to = text.find(';', from);
+        if (to == std::string::npos) to = text.size();
+        std::string item = text.substr(from, to - from);
+        while (!item.empty() && item.front() == ' ') item.erase(item.begin());
+        if (!item.empty()) out.push_back(item);
+        from = to + 1;
+    }
+    return out;
+}
+
+std::string slug(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (out.size() >= 18) break;
+    }
+    return out;
+}
+
+std::string initials(std::string_view name) {
+    std::string out;
+    bool start = true;
+    for (char c : name) {
+        if (c == ' ') {
+            start = true;
+        } else if (start) {
+            if (std::isupper(static_cast<unsigned char>(c))) out += c;
+            start = false;
+        }
+        if (out.size() == 2) break;
+    }
+    return out.empty() ? "IP" : out;
+}
+
+// A small self-contained logo, so the demo shows pictures without any outside request.
+std::string logoFor(const IssueSpec& spec) {
+    static constexpr const char* kColours[] = {"#34785c", "#c08532", "#26251e",
+                                               "#1f8a65", "#cf2d56", "#84847e"};
+    const char* colour = kColours[static_cast<std::size_t>(spec.id) % std::size(kColours)];
+    std::string svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='96' height='96' viewBox='0 0 96 96'>"
+        "<rect width='96' height='96' rx='12' fill='" +
+        std::string(colour) +
+        "'/><text x='48' y='60' font-family='Georgia,serif' font-size='38' text-anchor='middle' "
+        "fill='#f7f7f4'>" +
+        initials(spec.name) + "</text></svg>";
+    return "data:image/svg+xml;base64," + base64(svg);
+}
+
+std::string percentText(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f%%", value);
+    return buf;
+}
+
+// Working days from `first` to `last`, both included.
+std::vector<year_month_day> workingDays(year_month_day first, year_month_day last) {
+    std::vector<year_month_day> out;
+    for (sys_days d{first}; d <= sys_days{last}; d += std::chrono::days{1})
+        if (!isWeekend(year_month_day{d})) out.emplace_back(d);
+    return out;
+}
+
+void addGmp(Json& record, const IssueSpec& spec, year_month_day start, year_month_day listing,
+            year_month_day today) {
+    if (spec.gmpPath.empty()) return;
+    const auto window =
+        workingDays(shiftWorkingDays(start, -spec.gmpLeadDays), shiftWorkingDays(listing, -1));
+    Json points = Json::array();
+    double latest = 0;
+    year_month_day latestDay = start;
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        if (sys_days{window[i]} > sys_days{today}) break;
+        const double pos = window.size() == 1
+                               ? 0.0
+                               : static_cast<double>(i) / static_cast<double>(window.size() - 1) *
+                                     static_cast<double>(spec.gmpPath.size() - 1);
+        const auto k = std::min(static_cast<std::size_t>(pos), spec.gmpPath.size() - 1);
+        const double next = spec.gmpPath[std::min(k + 1, spec.gmpPath.size() - 1)];
+        latest = std::round(spec.gmpPath[k] + (next - spec.gmpPath[k]) * (pos - static_cast<double>(k)));
+        latestDay = window[i];
+        points.insert(points.begin(), Json{{"Date", dayLabel(window[i])},
+                                           {"Gmp", latest},
+                                           {"Gain", percentText(round2(latest / spec.maxPrice * 100))}});
+    }
+    if (points.empty()) return;
+    record["gmp"] = {{"gmp_value", latest},
+                     {"gmP_percentage", round2(latest / spec.maxPrice * 100)},
+                     {"gmP_source", "https://vellora.example/gmp/" + spec.symbol},
+                     {"gmP_LastUpdated", isoDateTime(latestDay, 18, 30)},
+                     {"gmpTrendsJson", points.dump()}};
+}
+
+struct Objective {
+    const char* key;
+    const char* text;
+    double share;
+};
+
+}  // namespace
+
+Json buildRecord(const IssueSpec& spec, year_month_day today) {
+    const auto start = shiftWorkingDays(today, spec.startOffset);
+    const auto end = shiftWorkingDays(today, spec.endOffset);
+    const auto allotment = shiftWorkingDays(end, 1);
+    const auto refund = shiftWorkingDays(end, 2);
+    const auto listing = shiftWorkingDays(end, 3);
+    const long long totalShares = spec.freshShares + spec.ofsShares;
+    const double freshCr = round2(static_cast<double>(spec.freshShares) * spec.maxPrice / kCrore);
+    const double ofsCr = round2(static_cast<double>(spec.ofsShares) * spec.maxPrice / kCrore);
+    const double totalCr = round2(freshCr + ofsCr);
+    const bool bse = spec.exchange != "NSE";
+    const std::string site = "https://www." + slug(spec.name) + ".example";
+    const std::string docs = "https://docs.vellora.example/ipo/" + spec.symbol + "/";
+
+    Json record = {
+        {"ipoId", spec.id},
+        {"id", spec.id},
+        {"symbol", spec.symbol},
+        {"isin", isinFor(spec.symbol, spec.id)},
+        {"name", spec.name},
+        {"issuer", spec.name},
+        {"exchange", spec.exchange},
+        {"subType", spec.sme ? "SME" : "MainBoard"},
+        {"issueType", "EQUITY"},
+        {"biddingStartDate", isoDateTime(start, 9, 15)},
+        {"biddingEndDate", isoDateTime(end, 15, 30)},
+        {"allotmentDate", isoDateTime(allotment, 0, 0)},
+        {"listingDate", isoDateTime(listing, 0, 0)},
+        {"minPrice", spec.minPrice},
+        {"maxPrice", spec.maxPrice},
+        {"cutoffPrice", spec.maxPrice},
+        {"faceValue", spec.faceValue},
+        {"lotSize", spec.lotSize},
+        {"minBidQuantity", spec.lotSize * spec.minLots},
+        {"totalIssueSize_Amount", totalCr},
+        {"totalIssueSize_Shares", totalShares},
+        {"logoUrl", logoFor(spec)},
+        {"registrar", spec.registrar},
+        {"registrarId", std::to_string(11000 + spec.id % 1000)},
+        {"isAllotmentOut", sys_days{allotment} <= sys_days{today}},
+        {"isApplicableForSHA", spec.quotas.shareholderShares > 0},
+        {"isApplicableForEMP", spec.quotas.employeeShares > 0},
+        {"aboutCompany", spec.about},
+        {"detailsUrl", "https://vellora.example/ipo/" + spec.symbol},
+        {"doc_DRHF_File", docs + "DRHP.pdf"},
+        {"doc_RHP_File", docs + "RHP.pdf"},
+    };
+    if (spec.dailyEndTime) record["dailyEndTime"] = spec.sme ? "16:00" : "17:00";
+    if (bse) record["bseScriptCode"] = std::to_string((spec.sme ? 543000 : 544000) + spec.id % 1000);
+    if (spec.quotas.anchorOfQib > 0 && sys_days{start} <= sys_days{today})
+        record["doc_Anchor_Investor_List"] = docs + "Anchor-Allocation.pdf";
+
+    record["scheduleJson"] =
+        Json{{"StartDate", isoDate(start)},         {"EndDate", isoDate(end)},
+             {"UpiMandateDeadline", isoDate(end)},  {"AllotmentFinalization", isoDate(allotment)},
+             {"RefundInitiation", isoDate(refund)}, {"ShareCredit", isoDate(refund)},
+             {"ListingDate", isoDate(listing)}}
+            .dump();
+    record["issueSizeJson"] =
+        Json{{"TotalIssueSize", totalCr}, {"FreshIssue", freshCr}, {"OfferForSale", ofsCr}}.dump();
+
+    // Use of the fresh issue: amounts in crore and their share of it; what the four heads leave is the
+    // issue expenses, which the portal shows as the remainder.
+    const Objective objectives[] = {
+        {"CapitalExpenditure", "Capital expenditure on new capacity and equipment", spec.use.capex},
+        {"RepaymentOfBorrowings", "Repayment or prepayment of outstanding borrowings", spec.use.debt},
+        {"WorkingCapital", "Funding incremental working capital requirements", spec.use.workingCapital},
+        {"GeneralCorporatePurpose", "General corporate purposes", spec.use.general},
+    };
+    Json utilisation = Json::object();
+    Json objectiveList = Json::array();
+    std::string objectivesText;
+    if (freshCr > 0) {
+        for (const auto& o : objectives) {
+            if (o.share <= 0) continue;
+            const double amount = round2(freshCr * o.share);
+            const double pct = round2(amount / freshCr * 100);
+            utilisation[o.key] = trimmedNumber(amount) + " (" + percentText(pct) + ")";
+            objectiveList.push_back({{"objective", o.text}, {"amountCr", amount}});
+            objectivesText += (objectivesText.empty() ? "" : "; ") + std::string(o.text) + " (₹" +
+                              trimmedNumber(amount) + " Cr)";
+        }
+        record["utilizationOfProceedsJson"] = utilisation.dump();
+        record["objectives"] =
+            "The company proposes to use the net proceeds of the fresh issue for: " + objectivesText + ".";
+    } else {
+        record["objectives"] =
+            "The issue is entirely an offer for sale by the selling shareholders; the company will not "
+            "receive "
+            "any proceeds.";
+    }
+    record["strengthsJson"] = Json(spec.strengths).dump();
+    record["risksJson"] = Json(spec.risks).dump();
+
+    addGmp(record, spec, start, listing, today);
+    if (spec.listingPrice && sys_days{listing} < sys_days{today}) {
+        record["listingPrice"] = *spec.listingPrice;
+        record["listingPrice_Percentage"] =
+            round2((*spec.listingPrice - spec.maxPrice) / spec.maxPrice * 100);
+        const double current = spec.currentPrice.value_or(*spec.listingPrice);
+        record["currentPrice"] = current;
+        record["currentPrice_Percentage"] = round2((current - spec.maxPrice) / spec.maxPrice * 100);
+    }
+
+    const auto created = std::min(sys_days{shiftWorkingDays(start, -5)}, sys_days{today});
+    auto updated = created;
+    if (const auto g = record.find("gmp"); g != record.end()) {
+        if (const auto d = parseDate((*g)["gmP_LastUpdated"].get<std::string>())) updated = sys_days{*d};
+    }
+    record["createdAt"] = isoDateTime(year_month_day{created}, 10, 0);
+    record["updatedAt"] = isoDateTime(year_month_day{std::min(updated, sys_days{today})}, 18, 30);
+
+    Json peers = Json::array();
+    for (const auto& p : spec.peers)
+        peers.push_back({{"company", p.company},
+                         {"revenueCr", p.revenueCr},
+                         {"eps", p.eps},
+                         {"peRatio", p.peRatio},
+                         {"ronw", p.ronw}});
+    const auto* reg = registrarInfo(spec.registrar);
+    Json registrarContact = {{"name", spec.registrar}};
+    if (reg != nullptr) {
+        registrarContact["phone"] = reg->phone;
+        registrarContact["email"] = reg->email;
+        registrarContact["website"] = reg->website;
+    }
+    const auto& q = spec.quotas;
+    record["extras"] = {
+        {"detail",
+         {{"promoters", splitList(spec.promoters)},
+          {"leadManagers", splitList(spec.leadManagers)},
+          {"peersComparison", peers},
+          {"objectives", objectiveList},
+          {"preIssueShares", spec.preIssueShares},
+          {"freshShares", spec.freshShares},
+          {"epsPre", spec.epsPre},
+          {"navPerShare", spec.navPerShare},
+          {"ronw", spec.ronw},
+          {"roce", spec.roce},
+          {"debtToEquity", spec.debtToEquity},
+          {"ebitdaMargin", spec.ebitdaMargin},
+          {"patMargin", spec.patMargin},
+          {"companyContactDetails",
+           {{"registeredOffice", spec.city},
+            {"phone", "+91 22 4000 " + std::to_string(1000 + spec.id % 9000)},
+            {"email", "investors@" + slug(spec.name) + ".example"},
+            {"website", site},
+            {"managingDirector", spec.managingDirector},
+            {"yearFounded", spec.yearFounded},
+            {"sector", spec.sector}}},
+          {"registrarContactDetails", registrarContact},
+          {"sourcesFound", spec.sme ? Json{"NSE Emerge / BSE SME", "RHP"} : Json{"NSE", "BSE", "RHP"}}}},
+        {"subscription",
+         {{"qib", q.qib},
+          {"nii", q.nii},
+          {"anchorOfQib", q.anchorOfQib},
+          {"employeeShares", q.employeeShares},
+          {"shareholderShares", q.shareholderShares},
+          {"marketMaker", q.marketMaker},
+          {"final",
+           {{"qib", spec.times.qib},
+            {"bhni", spec.times.bhni},
+            {"shni", spec.times.shni},
+            {"retail", spec.times.retail},
+            {"employee", spec.times.employee},
+            {"shareholder", spec.times.shareholder}}}}},
+    };
+    return record;
+}
+
+}  // namespace vellora::ipo::impl
