@@ -1,12 +1,13 @@
 // What the dashboard asks of the rest of the portal: navigation by the window event the frame listens to.
+import { navigate, type IpoRef } from '../../core/frame';
 import { firstPresent, textOf, type IpoCard } from '../rules';
 
-function navigate(page: string, navItem: string, card: IpoCard): void {
-  window.dispatchEvent(new CustomEvent('navigate', { detail: { page, navItem, ipoData: card } }));
-}
+// The card model itself travels as `ipoData`; the frame reads its symbol, isin and name.
+const asRef = (card: IpoCard): IpoRef => card as unknown as IpoRef;
 
-export const viewDetails = (card: IpoCard): void => navigate('ipo-details', 'dashboard', card);
-export const applyFor = (card: IpoCard): void => navigate('apply-ipo', 'bids', card);
+export const viewDetails = (card: IpoCard): void =>
+  navigate({ page: 'ipo-details', navItem: 'dashboard', ipoData: asRef(card) });
+export const applyFor = (card: IpoCard): void => navigate({ page: 'apply-ipo', navItem: 'bids', ipoData: asRef(card) });
 
 /** The administrator's "ID:" tag: `ipoId`, else `id`. */
 export function adminIdOf(card: IpoCard): string | undefined {

@@ -3,7 +3,8 @@
 // page stays open; answers that arrive after the page was left are dropped.
 import { useEffect, useState } from 'react';
 import { api } from '../../core/api';
-import { logger } from '../../core/api/log';
+import { logger } from '../../core/api';
+import { timeSyncedEvent } from '../../core/frame';
 import '../api';
 import { extractIpoList, type IpoCard } from '../rules';
 import { markAnswered } from './perf';
@@ -71,10 +72,10 @@ export function useDashboardData(): DashboardData {
   useEffect(() => {
     const recompute = () => setActive((cards) => recomputeStatuses(cards));
     const timer = setInterval(recompute, STATUS_REFRESH_MS);
-    window.addEventListener('timeSynced', recompute);
+    window.addEventListener(timeSyncedEvent, recompute);
     return () => {
       clearInterval(timer);
-      window.removeEventListener('timeSynced', recompute);
+      window.removeEventListener(timeSyncedEvent, recompute);
     };
   }, []);
 

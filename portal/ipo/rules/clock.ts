@@ -5,8 +5,9 @@
  * Wall-clock values are carried as "wall milliseconds": the India calendar fields encoded with
  * Date.UTC, so they compare and subtract as plain numbers and never depend on the machine's zone.
  */
+import { dateFields, indiaTimeZone } from '../../core/format';
 
-export const MARKET_TIME_ZONE = 'Asia/Kolkata';
+export const MARKET_TIME_ZONE = indiaTimeZone;
 const DAY_MS = 86_400_000;
 
 declare global {
@@ -43,31 +44,10 @@ export function netTimeOffset(): number {
   return parsed;
 }
 
-let indiaFormatter: Intl.DateTimeFormat | undefined;
-
-function formatter(): Intl.DateTimeFormat {
-  indiaFormatter ??= new Intl.DateTimeFormat('en-US', {
-    timeZone: MARKET_TIME_ZONE,
-    year: 'numeric',
-    month: 'numeric',
-    day: 'numeric',
-    hour: 'numeric',
-    minute: 'numeric',
-    second: 'numeric',
-    hourCycle: 'h23',
-  });
-  return indiaFormatter;
-}
-
 /** India calendar fields of an instant (epoch milliseconds). */
 export function indiaFields(instantMs: number): WallFields {
-  const fields: WallFields = { year: 0, month: 0, day: 0, hour: 0, minute: 0, second: 0 };
-  for (const part of formatter().formatToParts(new Date(instantMs))) {
-    if (part.type in fields) fields[part.type as keyof WallFields] = parseInt(part.value, 10);
-  }
-  // Some engines print midnight as 24 even with h23.
-  fields.hour %= 24;
-  return fields;
+  const { year, month, day, hour, minute, second } = dateFields(instantMs, indiaTimeZone);
+  return { year, month, day, hour, minute, second };
 }
 
 export function wallMs(f: WallFields): number {

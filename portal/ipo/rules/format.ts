@@ -1,63 +1,30 @@
+import {
+  dash,
+  formatCrores as coreCrores,
+  formatDayMonth,
+  formatRupees as coreRupees,
+  formatSignedPercent,
+} from '../../core/format';
 import { parseIpoDate, type ParsedDate } from './dates';
 import { finiteNumber, isPresent } from './values';
 
-export const DASH = '—';
-const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
-
-let grouping: Intl.NumberFormat | undefined;
-let groupingTwo: Intl.NumberFormat | undefined;
-
-/** The number with Indian lakh/crore grouping (12,34,567). */
-export function indianNumber(n: number, fractionDigits?: number): string {
-  if (fractionDigits === 2) {
-    groupingTwo ??= new Intl.NumberFormat('en-IN', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
-    return groupingTwo.format(n);
-  }
-  grouping ??= new Intl.NumberFormat('en-IN');
-  return grouping.format(n);
-}
+export const DASH = dash;
 
 /** ₹1,48,200; "—" for anything that is not a finite number. */
-export function formatRupees(value: unknown): string {
-  const n = finiteNumber(value);
-  return n === undefined ? DASH : `₹${indianNumber(n)}`;
-}
+export const formatRupees = (value: unknown): string => coreRupees(value);
 
 /** ₹1,250.00 Cr (the service gives issue sizes in crore). */
-export function formatCrores(value: unknown): string {
-  const n = finiteNumber(value);
-  return n === undefined ? DASH : `₹${indianNumber(n, 2)} Cr`;
-}
-
-/** Two decimals with a "+" only above zero, in parentheses: (+18.42%), (-4.10%), (0.00%). */
-function signedPercent(pct: number): string {
-  return `${pct > 0 ? '+' : ''}${pct.toFixed(2)}%`;
-}
+export const formatCrores = (value: unknown): string => coreCrores(value);
 
 /** ₹540 (+18.42%); the gain only when it is known. */
 export function formatListingPrice(listingPrice: unknown, listingPercentage: unknown): string {
   const price = formatRupees(listingPrice);
   if (price === DASH) return DASH;
   const pct = finiteNumber(listingPercentage);
-  return pct === undefined ? price : `${price} (${signedPercent(pct)})`;
+  return pct === undefined ? price : `${price} (${formatSignedPercent(pct)})`;
 }
 
-export function ordinalSuffix(day: number): string {
-  const lastTwo = day % 100;
-  if (lastTwo >= 11 && lastTwo <= 13) return 'th';
-  switch (day % 10) {
-    case 1:
-      return 'st';
-    case 2:
-      return 'nd';
-    case 3:
-      return 'rd';
-    default:
-      return 'th';
-  }
-}
-
-const dayMonth = (d: ParsedDate): string => `${d.day}${ordinalSuffix(d.day)} ${MONTHS[d.month - 1] ?? ''}`;
+const dayMonth = (d: ParsedDate): string => formatDayMonth(d);
 const ordinalOf = (d: ParsedDate): string => `${dayMonth(d)} ${d.year}`;
 
 /** 12th Aug 2025. Missing or non-text: "—"; text that is no date is shown as given. */

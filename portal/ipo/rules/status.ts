@@ -1,3 +1,4 @@
+import { weekdays } from '../../core/format';
 import { dayNumber, marketNow, secondOfDay, weekday, DAY_MS } from './clock';
 import { dayStart, parseIpoDate } from './dates';
 
@@ -118,7 +119,6 @@ export function claimFreshOpen(key: string | undefined): boolean {
   return true;
 }
 
-const WEEKDAYS = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'];
 const OPEN_SECOND = 10 * 3600;
 const CLOSE_SECOND = 17 * 3600;
 
@@ -135,5 +135,5 @@ export function nextMarketWindow(now: number = marketNow()): string | undefined 
   else ahead = 0;
   if (ahead === 0) return 'today at 10:00 AM';
   if (ahead === 1) return 'tomorrow at 10:00 AM';
-  return `on ${WEEKDAYS[weekday(now + ahead * DAY_MS)] ?? ''} at 10:00 AM`;
+  return `on ${weekdays[weekday(now + ahead * DAY_MS)] ?? ''} at 10:00 AM`;
 }
