@@ -1,6 +1,6 @@
 // Sign-in rules: the number field, the service's answers (token, deleted account), the code boxes and the
 // texts built from them.
-import { formatDate, formatTime, indiaTimeZone } from '../core/format';
+import { formatDate, formatTime } from '../core/format';
 
 export const codeLength = 6;
 export const resendWaitSeconds = 30;
@@ -92,15 +92,15 @@ export function answerShape(answer: unknown): string {
 }
 
 /**
- * The deletion time as the service sent it, shown as "14 Dec 2026, 05:30 pm" (India time) when it reads as a
- * date: trimmed, a trailing " UTC" made "Z" and the first space made "T"; otherwise the text as received.
+ * The deletion time as the service sent it, shown as "14 Dec 2026, 05:30 pm" in the user's time zone when it
+ * reads as a date: trimmed, a trailing " UTC" made "Z" and the first space made "T" (a time without a zone is
+ * the user's own clock time); otherwise the text as received.
  */
 export function deletionTimeText(raw: string): string {
   const iso = raw.trim().replace(/\s*utc$/i, 'Z').replace(' ', 'T');
   const date = new Date(iso);
-  if (Number.isNaN(date.getTime())) return raw;
-  const options = { timeZone: indiaTimeZone, padHour: true };
-  return `${formatDate(date, options)}, ${formatTime(date, options).toLowerCase()}`;
+  if (!iso || Number.isNaN(date.getTime())) return raw;
+  return `${formatDate(date)}, ${formatTime(date, { padHour: true }).toLowerCase()}`;
 }
 
 /** The resend row while the countdown runs: "Resend OTP in 0:07". */

@@ -27,10 +27,10 @@ export type PageId =
   | 'app-version';
 
 /** An IPO as pages pass it around (each feature has its own model); the frame only reads symbol, isin and name. */
-export interface IpoRef {
-  symbol?: unknown;
-  isin?: unknown;
-  name?: unknown;
+export type IpoRef = object;
+
+function ipoField(ipo: IpoRef | null | undefined, key: 'symbol' | 'isin' | 'name'): unknown {
+  return ipo ? (ipo as Record<string, unknown>)[key] : undefined;
 }
 
 /** Page arguments of a navigate event; the frame reads the fields below, pages may add their own. */
@@ -96,7 +96,8 @@ function bidIdOfBid(payload: NavigatePayload | null | undefined): string | undef
 }
 
 function ipoName(ipo: IpoRef | null | undefined): string | undefined {
-  return typeof ipo?.name === 'string' && ipo.name.trim() !== '' ? ipo.name : undefined;
+  const name = ipoField(ipo, 'name');
+  return typeof name === 'string' && name.trim() !== '' ? name : undefined;
 }
 
 export const pageTable: Readonly<Record<PageId, PageInfo>> = {
@@ -109,7 +110,7 @@ export const pageTable: Readonly<Record<PageId, PageInfo>> = {
   },
   'ipo-details': {
     address: ({ ipo }) => {
-      const key = idText(ipo?.symbol) ?? idText(ipo?.isin);
+      const key = idText(ipoField(ipo, 'symbol')) ?? idText(ipoField(ipo, 'isin'));
       return key ? `/details/${encodeURIComponent(key)}` : '/details';
     },
     navItem: 'dashboard',

@@ -30,7 +30,11 @@ export function OtpBoxes({ boxes, onChange, focusKey, disabled, invalid }: OtpBo
   const setBox = (index: number, digit: string) => onChange(boxes.map((d, i) => (i === index ? digit : d)));
 
   const onKeyDown = (index: number, event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === 'Backspace' && boxes[index] === '' && index > 0) {
+    if (event.key === 'Enter') {
+      // The submit button stays disabled until six digits are in, which would swallow Enter; the form says why.
+      event.preventDefault();
+      event.currentTarget.form?.requestSubmit();
+    } else if (event.key === 'Backspace' && boxes[index] === '' && index > 0) {
       event.preventDefault();
       setBox(index - 1, '');
       focusBox(index - 1);
