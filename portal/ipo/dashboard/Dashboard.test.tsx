@@ -1,0 +1,183 @@
+import { act, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import * as model from './model';
+import { Dashboard } from './Dashboard';
+
+vi.mock('./model', async (importOriginal) => {
+  const original = await importOriginal<typeof import('./model')>();
+  return { ...original, sectionTitle: vi.fn(original.sectionTitle) };
+});
+
+// 16:59:50 India time on Tuesday 12 Aug 2025.
+const NOW = Date.UTC(2025, 7, 12, 11, 29, 50);
+
+const lastDay = {
+  ipoId: 1,
+  symbol: 'LASTDAY',
+  name: 'Last Day Ltd',
+  exchange: 'NSE',
+  status: 'Open',
+  biddingStartDate: '2025-08-08',
+  biddingEndDate: '2025-08-12',
+  minPrice: 100,
+  maxPrice: 110,
+  minBidQuantity: 130,
+};
+const openLater = { ...lastDay, ipoId: 2, symbol: 'LATER', name: '<img src=x onerror=alert(1)>', biddingEndDate: '2025-08-14' };
+const upcoming = { ipoId: 3, symbol: 'SOON', name: 'Soon Ltd', exchange: 'BSE', subType: 'SME', status: 'Upcoming', biddingStartDate: '2025-08-20', biddingEndDate: '2025-08-22' };
+const closed = { ipoId: 4, symbol: 'GONE', name: 'Gone Ltd', exchange: 'NSE', biddingStartDate: '2025-08-01', biddingEndDate: '2025-08-05', listingPrice: 540, listingPrice_Percentage: 18.42 };
+
+type Answer = { status: number; body: unknown } | Error;
+
+function stubService(answers: { open?: Answer; upcoming?: Answer; closed?: Answer }) {
+  const calls: string[] = [];
+  const reply = (answer: Answer | undefined, fallback: unknown) => {
+    if (answer instanceof Error) return Promise.reject(answer);
+    const a = answer ?? { status: 200, body: fallback };
+    return Promise.resolve(new Response(JSON.stringify(a.body), { status: a.status }));
+  };
+  vi.stubGlobal(
+    'fetch',
+    vi.fn((url: string) => {
+      const u = new URL(url);
+      calls.push(u.pathname.replace(/^\/api\//, '') + u.search);
+      if (u.pathname.endsWith('ClosedIPO')) return reply(answers.closed, { data: { ipos: [closed] } });
+      if (u.searchParams.get('status') === 'Upcoming') return reply(answers.upcoming, { data: { ipos: [upcoming] } });
+      return reply(answers.open, { success: true, data: { ipos: [lastDay, openLater] } });
+    }),
+  );
+  return calls;
+}
+
+beforeEach(() => {
+  // The clock and the page's intervals are driven by the tests; promises and React's scheduler stay real.
+  vi.useFakeTimers({ toFake: ['Date', 'setInterval', 'clearInterval'] });
+  vi.setSystemTime(NOW);
+  vi.spyOn(console, 'info').mockImplementation(() => undefined);
+  vi.spyOn(console, 'log').mockImplementation(() => undefined);
+  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  Object.defineProperty(window, 'innerWidth', { configurable: true, value: 800 });
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+const tab = (name: RegExp) => screen.getByRole('tab', { name });
+
+describe('IPO dashboard', () => {
+  it('loads the active lists together, then the closed list, and draws the tabs', async () => {
+    const calls = stubService({});
+    render(<Dashboard />);
+    expect(screen.getByLabelText('Loading IPOs')).toBeInTheDocument();
+    expect(await screen.findByRole('tab', { name: 'Open IPO (2)' })).toHaveAttribute('aria-selected', 'true');
+    expect(await screen.findByRole('tab', { name: 'Closed IPO (1)' })).toBeInTheDocument();
+    expect(tab(/Upcoming/)).toHaveAccessibleName('Upcoming IPO (1)');
+    expect(calls).toEqual([
+      'ipo/CurrentUpcomingIPO?limit=100&status=Open',
+      'ipo/CurrentUpcomingIPO?limit=100&status=Upcoming',
+      'ipo/ClosedIPO?limit=100',
+    ]);
+    expect(screen.getByRole('heading', { name: 'Open IPO (2)' })).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'All (2)' })).toBeInTheDocument();
+    // A name made of markup is shown as those characters.
+    expect(screen.getByRole('link', { name: '<img src=x onerror=alert(1)> (NSE)' })).toBeInTheDocument();
+    expect(document.querySelector('img[src="x"]')).toBeNull();
+  });
+
+  it('counts the last seconds down, shows Closed at 0 and moves the IPO to the closed tab', async () => {
+    stubService({});
+    const user = userEvent.setup({ delay: null });
+    render(<Dashboard />);
+    const card = await screen.findByRole('article', { name: 'Last Day Ltd (NSE)' });
+    expect(within(card).getByText(/Closes in 10s/)).toHaveClass('ipod-countdown--urgent');
+    expect(within(card).getByRole('alert')).toHaveTextContent('Bidding closes in under 10 minutes.');
+    const pageRenders = vi.mocked(model.sectionTitle).mock.calls.length;
+
+    act(() => vi.advanceTimersByTime(3000));
+    expect(within(card).getByText(/Closes in 7s/)).toBeInTheDocument();
+    // The ticks re-rendered that card, not the page and its list.
+    expect(vi.mocked(model.sectionTitle).mock.calls.length).toBe(pageRenders);
+
+    act(() => vi.advanceTimersByTime(7000));
+    expect(within(card).getByLabelText('IPO status: Closed')).toBeInTheDocument();
+    expect(within(card).queryByRole('button', { name: 'Apply Now' })).toBeNull();
+
+    act(() => vi.advanceTimersByTime(10_000));
+    expect(tab(/Closed/)).toHaveAccessibleName('Closed IPO (2)');
+    expect(tab(/^Open/)).toHaveAccessibleName('Open IPO (1)');
+    await user.click(tab(/Closed/));
+    expect(screen.getByRole('link', { name: 'Last Day Ltd (NSE)' })).toBeInTheDocument();
+  });
+
+  it('filters, sorts and pages the list view', async () => {
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: 1280 });
+    const many = Array.from({ length: 30 }, (_, i) => ({
+      ...lastDay,
+      ipoId: 100 + i,
+      symbol: `S${i}`,
+      name: `Issue ${i}`,
+      exchange: i % 3 === 0 ? 'BSE' : 'NSE',
+      biddingEndDate: '2025-08-20',
+      gmP_percentage: i % 4 === 0 ? undefined : i,
+    }));
+    stubService({ open: { status: 200, body: many } });
+    const user = userEvent.setup({ delay: null });
+    render(<Dashboard />);
+    expect(await screen.findByText('Showing 1-25 of 30 IPOs')).toBeInTheDocument();
+    expect(screen.getByText('Page 1 of 2')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Previous page' })).toBeDisabled();
+    await user.click(screen.getByRole('button', { name: 'Next page' }));
+    expect(screen.getByText('Showing 26-30 of 30 IPOs')).toBeInTheDocument();
+
+    await user.type(screen.getByRole('searchbox', { name: 'Search IPOs' }), 'nse');
+    expect(screen.getByText('Showing 1-20 of 20 IPOs (filtered by "nse")')).toBeInTheDocument();
+    expect(screen.getByRole('heading', { name: 'Open IPO (20)' })).toBeInTheDocument();
+
+    const header = screen.getByRole('button', { name: /Premium Rumour\*/ });
+    await user.click(header);
+    expect(screen.getByRole('combobox', { name: 'Sort IPOs' })).toHaveValue('gmp_desc');
+    const firstRow = () => within(screen.getAllByRole('row')[1] as HTMLElement).getAllByRole('link')[0];
+    expect(firstRow()).toHaveTextContent('Issue 29 (NSE)');
+    await user.click(header);
+    expect(screen.getByRole('columnheader', { name: /Premium Rumour\*/ })).toHaveAttribute('aria-sort', 'ascending');
+    expect(firstRow()).toHaveTextContent('Issue 1 (NSE)');
+    await user.click(header);
+    expect(screen.getByRole('combobox', { name: 'Sort IPOs' })).toHaveValue('default');
+
+    await user.click(screen.getByRole('button', { name: 'SME (0)' }));
+    expect(screen.getByText('No IPOs found')).toBeInTheDocument();
+    expect(screen.getByText('There are no SME IPOs in Open right now.')).toBeInTheDocument();
+  }, 20_000);
+
+  it.each([
+    ['an answer with a status', { status: 503, body: { message: 'down' } }, 'HTTP error! status: 503'],
+    ['a failure without a message', new Error(''), 'Failed to load IPOs'],
+  ])('shows %s in place of every list and still counts the closed list', async (_name, failure, text) => {
+    stubService({ open: failure });
+    const user = userEvent.setup({ delay: null });
+    render(<Dashboard />);
+    expect(await screen.findByRole('alert')).toHaveTextContent(text);
+    expect(await screen.findByRole('tab', { name: 'Closed IPO (1)' })).toBeInTheDocument();
+    expect(tab(/^Open/)).toHaveAccessibleName('Open IPO (0)');
+    await user.click(tab(/Closed/));
+    expect(screen.getByRole('alert')).toHaveTextContent(text);
+    expect(screen.getByRole('searchbox', { name: 'Search IPOs' })).toBeEnabled();
+  });
+
+  it('switches to the upcoming tab when nothing is open', async () => {
+    stubService({ open: { status: 200, body: [] } });
+    const user = userEvent.setup({ delay: null });
+    render(<Dashboard />);
+    await screen.findByRole('tab', { name: 'Upcoming IPO (1)', selected: true });
+    await user.click(tab(/^Open/));
+    expect(tab(/Upcoming/)).toHaveAttribute('aria-selected', 'true');
+    const card = screen.getByRole('article', { name: 'Soon Ltd (BSE)' });
+    expect(within(card).getByLabelText('IPO status: Upcoming')).toBeInTheDocument();
+    expect(within(card).queryByRole('button', { name: 'Apply Now' })).toBeNull();
+  });
+});
