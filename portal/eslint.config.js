@@ -73,7 +73,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ['*.config.{js,ts}', 'scripts/**/*.{js,ts,mjs}', 'core/config/settings.ts', 'core/config/build/**/*.ts'],
+    files: ['*.config.{js,ts}', 'scripts/**/*.{js,ts,mjs}', 'core/config/settings.ts', 'core/config/build/**/*.{ts,mjs}'],
     languageOptions: { globals: { ...globals.node } },
   },
 );

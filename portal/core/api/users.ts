@@ -1,14 +1,15 @@
 // `users.fetchAll`, which the administrators' user filter needs; the other user operations belong to the profile feature.
 import { callService, plugOperations } from './client';
 
+/** A user as the service lists it; any field may be missing or null. */
 export interface UserSummary {
-  id?: string | number;
-  mobile?: string;
-  name?: string;
-  fullName?: string;
-  email?: string;
-  role?: string;
-  createdAt?: string;
+  id?: string | number | null;
+  mobile?: string | null;
+  name?: string | null;
+  fullName?: string | null;
+  email?: string | null;
+  role?: string | null;
+  createdAt?: string | null;
 }
 
 declare module './client' {

@@ -1,0 +1,125 @@
+import { render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { api } from '../../api';
+import { signIn } from '../../api/testing/tokens';
+import { UserFilter, UserFilterModal, useUserFilter } from './UserFilter';
+import { initialUserSelection, searchUsers } from './selection';
+
+const users = [
+  { id: 1, mobile: '9000000001', name: 'Asha Rao' },
+  { id: 2, mobile: '9811122233', name: 'Ravi Kumar' },
+  { id: 3, mobile: null, name: '' },
+];
+
+afterEach(() => vi.restoreAllMocks());
+
+describe('selection rules', () => {
+  it.each([
+    ['admin, "__all__" stored', '__all__', true, 'me', null],
+    ['admin, an id stored', '42', true, 'me', '42'],
+    ['admin, nothing stored', null, true, 'me', 'me'],
+    ['non-admin ignores "__all__"', '__all__', false, 'me', 'me'],
+    ['non-admin ignores an id', '42', false, 'me', 'me'],
+  ])('%s', (_name, stored, admin, own, expected) => {
+    expect(initialUserSelection(stored, admin, own)).toBe(expected);
+  });
+
+  it('searches mobile and name, ignoring letter case', () => {
+    const options = [
+      { id: '1', mobile: '9000000001', name: 'Asha Rao' },
+      { id: '2', mobile: '9811122233', name: 'Ravi Kumar' },
+    ];
+    expect(searchUsers(options, 'RAO').map((u) => u.id)).toEqual(['1']);
+    expect(searchUsers(options, '981').map((u) => u.id)).toEqual(['2']);
+    expect(searchUsers(options, 'a').map((u) => u.id)).toEqual(['1', '2']);
+    expect(searchUsers(options, '  ')).toHaveLength(2);
+  });
+});
+
+function Harness() {
+  const filter = useUserFilter();
+  return (
+    <>
+      <output aria-label="selection">{filter.selection ?? 'ALL'}</output>
+      <UserFilter
+        selection={filter.selection}
+        onChange={filter.setSelection}
+        selectionName={filter.selection ?? 'All Users'}
+        filtered={filter.filtered}
+        onReset={() => filter.setSelection(filter.currentUserId)}
+      />
+    </>
+  );
+}
+
+describe('user filter', () => {
+  beforeEach(() => {
+    vi.spyOn(console, 'log').mockImplementation(() => undefined);
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  });
+
+  it('lets an administrator pick all users and back, storing each choice', async () => {
+    signIn({ sub: '1', exp: Math.floor(Date.now() / 1000) + 600 }, '9000000001');
+    vi.spyOn(api.users, 'fetchAll').mockResolvedValue(users);
+    render(<Harness />);
+    expect(screen.getByLabelText('selection')).toHaveTextContent('1');
+    expect(screen.queryByRole('button', { name: 'Reset to My Data' })).toBeNull();
+
+    await userEvent.click(screen.getByRole('button', { name: 'Filter by User' }));
+    const dialog = screen.getByRole('dialog', { name: 'Filter by User' });
+    expect(within(dialog).getByPlaceholderText('Search by mobile or name...')).toHaveFocus();
+    await within(dialog).findByText('9811122233');
+    expect(within(dialog).getByText('N/A')).toBeInTheDocument();
+    await userEvent.click(within(dialog).getByRole('radio', { name: /All Data/ }));
+
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.getByLabelText('selection')).toHaveTextContent('ALL');
+    expect(localStorage.getItem('adminUserFilter')).toBe('__all__');
+
+    await userEvent.click(screen.getByRole('button', { name: 'Reset to My Data' }));
+    expect(localStorage.getItem('adminUserFilter')).toBe('1');
+  });
+
+  it('never lets a non-administrator change or read the stored filter', () => {
+    signIn({ sub: '7', exp: Math.floor(Date.now() / 1000) + 600 }, '9811122233');
+    localStorage.setItem('adminUserFilter', '__all__');
+    render(<Harness />);
+    expect(screen.getByLabelText('selection')).toHaveTextContent('7');
+  });
+
+  it('searches, shows "no match", and reloads with a cleared search on each opening', async () => {
+    const fetchAll = vi.spyOn(api.users, 'fetchAll').mockResolvedValue(users);
+    const onClose = vi.fn();
+    const { rerender } = render(<UserFilterModal open selection={null} onSelect={vi.fn()} onClose={onClose} />);
+    await screen.findByText('Ravi Kumar');
+    await userEvent.type(screen.getByRole('textbox'), 'zzz');
+    expect(screen.getByText('No users found matching "zzz"')).toBeInTheDocument();
+    await userEvent.click(screen.getByRole('button', { name: 'Close modal' }));
+    expect(onClose).toHaveBeenCalled();
+
+    rerender(<UserFilterModal open={false} selection={null} onSelect={vi.fn()} onClose={onClose} />);
+    rerender(<UserFilterModal open selection={null} onSelect={vi.fn()} onClose={onClose} />);
+    expect(screen.getByRole('textbox')).toHaveValue('');
+    await screen.findByText('Ravi Kumar');
+    expect(fetchAll).toHaveBeenCalledTimes(2);
+  });
+
+  it('shows loading, then the error with "All Data" still offered', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    let fail!: (e: Error) => void;
+    vi.spyOn(api.users, 'fetchAll').mockReturnValue(new Promise((_, reject) => (fail = reject)));
+    render(<UserFilterModal open selection="2" onSelect={vi.fn()} onClose={vi.fn()} />);
+    expect(screen.getByText('Loading users...')).toBeInTheDocument();
+    fail(new Error('HTTP error! status: 403'));
+    expect(await screen.findByRole('alert')).toHaveTextContent('Failed to load users. Please try again.');
+    expect(screen.getByRole('radio', { name: /All Data/ })).not.toBeChecked();
+    expect(console.error).toHaveBeenCalledWith('Error fetching users:', expect.any(Error));
+  });
+
+  it('says "No users found" for an empty list', async () => {
+    vi.spyOn(api.users, 'fetchAll').mockResolvedValue([]);
+    render(<UserFilterModal open selection={null} onSelect={vi.fn()} onClose={vi.fn()} />);
+    expect(await screen.findByText('No users found')).toBeInTheDocument();
+  });
+});
