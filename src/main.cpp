@@ -3,10 +3,17 @@
 
 #include "asset_scheme.h"
 #include "assets.h"
+#include "autostart/autostart.h"
+#include "autostart_registration.h"
 #include "context.h"
+#include "installer.h"
+#include "menu/app_menu.h"
+#include "menu_bar.h"
 #include "opener.h"
 #include "setup.h"
 #include "shell.h"
+#include "tray/tray.h"
+#include "tray_icon.h"
 #include "vellora/build_config.h"
 
 namespace {
@@ -32,10 +39,10 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(vellora::build::kProductName.data(),
-                                                       static_cast<qsizetype>(vellora::build::kProductName.size())));
-    QApplication::setApplicationVersion(QString::fromUtf8(vellora::build::kVersion.data(),
-                                                          static_cast<qsizetype>(vellora::build::kVersion.size())));
+    QApplication::setApplicationName(QString::fromUtf8(
+        vellora::build::kProductName.data(), static_cast<qsizetype>(vellora::build::kProductName.size())));
+    QApplication::setApplicationVersion(QString::fromUtf8(
+        vellora::build::kVersion.data(), static_cast<qsizetype>(vellora::build::kVersion.size())));
     // Closing the window only hides it; the process ends through an explicit quit.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -45,14 +52,49 @@ int main(int argc, char** argv) {
     int exit_code = 0;
     {
         vellora::qt::Shell shell(assets, env, diagnostics, opener);
-        // The menu bar, start-at-login default, tray and update check slot in here, in this order of the
-        // setup step; each may be left empty.
+        vellora::qt::ShellWindows windows(shell);
+        vellora::qt::ShellApp app_control(shell);
+        std::unique_ptr<vellora::autostart::LoginRegistration> registration;
+        auto made = vellora::qt::CreateLoginRegistration(env);
+        if (auto* error = std::get_if<std::string>(&made)) {
+            registration = std::make_unique<vellora::qt::UnavailableRegistration>(*error);
+        } else {
+            registration = std::move(std::get<std::unique_ptr<vellora::autostart::LoginRegistration>>(made));
+        }
+        vellora::qt::TrayIcon tray_icon;
+        vellora::menu::MenuContext menu_context{windows, opener, diagnostics,
+                                                std::string(vellora::build::kPublicPortalUrl),
+                                                std::string(vellora::build::kProductSiteUrl)};
+        vellora::tray::TrayContext tray_context{windows, *registration, &tray_icon, app_control, diagnostics};
+        auto on_menu = [&menu_context](const std::string& id) {
+            vellora::menu::HandleMenuEvent(id, menu_context);
+        };
+
+        // The setup step runs these in its own order: menu bar, start-at-login default, tray, ..., update
+        // check.
         vellora::SetupHooks hooks;
+        hooks.install_menu = [&] {
+            return vellora::qt::InstallMenuBar(shell, vellora::menu::ApplicationMenu(), on_menu);
+        };
+        hooks.apply_autostart_default = [&] {
+            vellora::autostart::ApplyStartAtLoginDefault([&shell] { return vellora::AppDataFolder(shell); },
+                                                         *registration, diagnostics);
+        };
+        hooks.create_tray = [&] {
+            // The application-wide menu handler sees tray ids too; the tray's own handler acts on them.
+            return tray_icon.Create(vellora::tray::BuildTrayModel(*registration), [&](const std::string& id) {
+                on_menu(id);
+                vellora::tray::HandleTrayEvent(id, tray_context);
+            });
+        };
+        hooks.start_update_check = [&] { vellora::qt::StartUpdateCheck(shell, env); };
         if (std::optional<std::string> error = vellora::RunSetup(shell, env, diagnostics, hooks)) {
             diagnostics.Line("error while building Vellora desktop: " + *error);
             return kStartupFailure;
         }
         exit_code = QApplication::exec();
     }
+    // After the shell is gone, so the new version finds the web view's storage flushed.
+    vellora::qt::RestartIfRequested();
     return exit_code;
 }

@@ -1,0 +1,66 @@
+#include "tray_icon.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <utility>
+
+namespace vellora::qt {
+
+TrayIcon::TrayIcon() = default;
+
+TrayIcon::~TrayIcon() {
+    if (icon_ != nullptr) icon_->hide();
+    delete icon_;
+}
+
+std::optional<std::string> TrayIcon::Create(const tray::TrayModel& model,
+                                            std::function<void(const std::string&)> on_item) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return std::string("no system tray is available on this desktop");
+    QPixmap pixmap;
+    if (!pixmap.loadFromData(reinterpret_cast<const uchar*>(model.icon_png.data()),
+                             static_cast<uint>(model.icon_png.size()), "PNG")) {
+        return std::string("the tray icon image could not be decoded");
+    }
+
+    menu_ = std::make_unique<QMenu>();
+    menu_->setObjectName(QString::fromStdString(model.id));
+    auto handler = std::make_shared<std::function<void(const std::string&)>>(std::move(on_item));
+    for (const auto& entry : model.entries) {
+        if (entry.kind == tray::TrayEntry::Kind::Separator) {
+            menu_->addSeparator();
+            continue;
+        }
+        QAction* action = menu_->addAction(QString::fromStdString(entry.label));
+        action->setObjectName(QString::fromStdString(entry.id));
+        action->setEnabled(entry.enabled);
+        if (entry.kind == tray::TrayEntry::Kind::Check) {
+            action->setCheckable(true);
+            action->setChecked(entry.checked);
+            if (entry.id == tray::kAutostartId) autostart_ = action;
+        }
+        const std::string id = entry.id;
+        connect(action, &QAction::triggered, this, [handler, id] { (*handler)(id); });
+    }
+
+    icon_ = new QSystemTrayIcon(QIcon(pixmap));
+    icon_->setObjectName(QString::fromStdString(model.id));
+    icon_->setToolTip(QString::fromStdString(model.tooltip));
+    icon_->setContextMenu(menu_.get());  // right click
+    if (model.menu_on_left_click) {
+        connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger) menu_->popup(QCursor::pos());
+        });
+    }
+    icon_->show();
+    return std::nullopt;
+}
+
+void TrayIcon::SetChecked(bool checked) {
+    if (autostart_) autostart_->setChecked(checked);
+}
+
+}  // namespace vellora::qt
