@@ -28,7 +28,10 @@ export function GmpBlock({ model }: { model: DetailModel }) {
 }
 
 function TrendHint({ data }: { data: unknown }) {
-  const [open, setOpen] = useState(false);
+  // Hovering opens the chart; a click then keeps it open instead of toggling it shut again, since
+  // every mouse click starts with the pointer moving onto the hint.
+  const [openedBy, setOpenedBy] = useState<'hover' | 'click' | undefined>();
+  const open = openedBy !== undefined;
   const [position, setPosition] = useState<{ top: number; left: number } | undefined>();
   const hintRef = useRef<HTMLButtonElement>(null);
   const popupRef = useRef<HTMLDivElement>(null);
@@ -52,9 +55,9 @@ function TrendHint({ data }: { data: unknown }) {
     if (!open) return undefined;
     const onPress = (event: MouseEvent) => {
       if (hintRef.current && event.target instanceof Node && hintRef.current.contains(event.target)) return;
-      setOpen(false);
+      setOpenedBy(undefined);
     };
-    const onResize = () => setOpen(false);
+    const onResize = () => setOpenedBy(undefined);
     document.addEventListener('mousedown', onPress);
     window.addEventListener('resize', onResize);
     return () => {
@@ -75,14 +78,14 @@ function TrendHint({ data }: { data: unknown }) {
         className="detail-trend-hint"
         title="Click to see GMP trend chart"
         aria-expanded={open}
-        onClick={() => setOpen((was) => !was)}
-        onMouseEnter={() => setOpen((was) => !was)}
+        onClick={() => setOpenedBy((was) => (was === 'click' ? undefined : 'click'))}
+        onMouseEnter={() => setOpenedBy((was) => was ?? 'hover')}
       >
         trend <span aria-hidden="true">{open ? '✕' : '▾'}</span>
       </button>
       {open && (
         <div ref={popupRef} className="detail-trend-popup" role="dialog" aria-label="GMP trend" style={style}>
-          <TrendContent data={data} onClose={() => setOpen(false)} />
+          <TrendContent data={data} onClose={() => setOpenedBy(undefined)} />
         </div>
       )}
     </>
