@@ -26,6 +26,8 @@ export default defineConfig(({ mode }) => {
       outDir: fileURLToPath(new URL('../ui', import.meta.url)),
       emptyOutDir: true,
       assetsInlineLimit: 0,
+      // The budget step compresses every script on purpose; its time is not a finding.
+      rolldownOptions: { checks: { bundlerTimings: false } },
     },
     test: {
       environment: 'jsdom',

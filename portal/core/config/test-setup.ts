@@ -5,6 +5,8 @@ import { afterEach } from 'vitest';
 
 afterEach(() => {
   cleanup();
+  // Tests of build code run in the node environment, without a window.
+  if (typeof window === 'undefined') return;
   window.localStorage.clear();
   window.sessionStorage.clear();
 });

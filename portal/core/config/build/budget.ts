@@ -3,7 +3,8 @@
 // lazy chunks of the two pages a start can land on (dashboard, login) with their own static imports.
 // Sizes are brotli-compressed (quality 11), as the desktop shell stores them.
 import { writeFileSync } from 'node:fs';
-import { brotliCompressSync, constants as zlib } from 'node:zlib';
+import { promisify } from 'node:util';
+import { brotliCompress, constants as zlib } from 'node:zlib';
 import type { Plugin } from 'vite';
 
 export const firstScreenBudgetBytes = 130_000;
@@ -26,10 +27,14 @@ export interface BundleReport {
   files: ChunkFigure[];
 }
 
-export function brotliSize(data: string | Uint8Array): number {
-  return brotliCompressSync(typeof data === 'string' ? Buffer.from(data) : data, {
+const compress = promisify(brotliCompress);
+
+/** Runs on the thread pool, so the files of one build compress in parallel. */
+export async function brotliSize(data: string | Uint8Array): Promise<number> {
+  const compressed = await compress(typeof data === 'string' ? Buffer.from(data) : data, {
     params: { [zlib.BROTLI_PARAM_QUALITY]: 11 },
-  }).length;
+  });
+  return compressed.length;
 }
 
 interface OutputChunkLike {
@@ -80,24 +85,27 @@ function kindOf(file: string): ChunkFigure['kind'] {
   return 'other';
 }
 
-export function bundleReport(bundle: Record<string, OutputLike>): BundleReport {
+/** Figures for every output; fonts and pictures are only compressed when `everything` (they are not budgeted). */
+export async function bundleReport(bundle: Record<string, OutputLike>, everything = false): Promise<BundleReport> {
   const htmlAsset = bundle['index.html'];
   const html = htmlAsset?.type === 'asset' ? String(htmlAsset.source) : '';
   const first = firstScreenFiles(bundle, html);
-  const files: ChunkFigure[] = [];
-  for (const output of Object.values(bundle)) {
-    const data = output.type === 'chunk' ? output.code : output.source;
-    const raw = typeof data === 'string' ? Buffer.byteLength(data) : data.length;
-    const figure: ChunkFigure = {
-      file: output.fileName,
-      kind: kindOf(output.fileName),
-      raw,
-      brotli: brotliSize(data),
-      firstScreen: first.has(output.fileName),
-    };
-    if (output.type === 'chunk' && output.facadeModuleId) figure.source = output.facadeModuleId;
-    files.push(figure);
-  }
+  const files = await Promise.all(
+    Object.values(bundle).map(async (output): Promise<ChunkFigure> => {
+      const data = output.type === 'chunk' ? output.code : output.source;
+      const raw = typeof data === 'string' ? Buffer.byteLength(data) : data.length;
+      const kind = kindOf(output.fileName);
+      const figure: ChunkFigure = {
+        file: output.fileName,
+        kind,
+        raw,
+        brotli: kind !== 'other' || everything ? await brotliSize(data) : raw,
+        firstScreen: first.has(output.fileName),
+      };
+      if (output.type === 'chunk' && output.facadeModuleId) figure.source = output.facadeModuleId;
+      return figure;
+    }),
+  );
   files.sort((a, b) => b.brotli - a.brotli);
   const firstScreen = files
     .filter((f) => f.firstScreen && f.kind !== 'other')
@@ -110,9 +118,9 @@ export function firstScreenBudget(): Plugin {
   return {
     name: 'vellora-first-screen-budget',
     apply: 'build',
-    writeBundle(_options, bundle) {
-      const report = bundleReport(bundle as unknown as Record<string, OutputLike>);
+    async writeBundle(_options, bundle) {
       const reportPath = process.env.VELLORA_BUNDLE_REPORT;
+      const report = await bundleReport(bundle as unknown as Record<string, OutputLike>, !!reportPath);
       if (reportPath) writeFileSync(reportPath, JSON.stringify(report, null, 2));
       const kb = (n: number) => (n / 1000).toFixed(1);
       const line = `first screen: ${kb(report.firstScreen)} KB brotli (budget ${kb(report.budget)} KB)`;
