@@ -1,0 +1,43 @@
+#include "app/app.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include "domain/ipo_catalog.h"
+
+namespace vellora::svc {
+
+App::App(Settings settings) : settings_(std::move(settings)), clock_(settings_.clockOffsetMs) {
+    std::filesystem::create_directories(settings_.dataDir);
+    ::chmod(settings_.dataDir.c_str(), 0700);
+    jwtSecret_ = settings_.jwtSecret.empty() ? readOrCreateSecretFile(settings_.dataDir / "jwt-secret")
+                                             : settings_.jwtSecret;
+    db_ = std::make_unique<Database>((settings_.dataDir / "vellora.db").string());
+    db_->migrate();
+    outbox_ = std::make_unique<Outbox>(settings_.smsOutbox);
+    ipos_ = std::make_unique<IpoCatalog>(*db_);
+    ipos_->load();
+}
+
+App::~App() = default;
+
+bool App::isAdminMobile(const std::string& mobile) const {
+    return std::find(settings_.adminMobiles.begin(), settings_.adminMobiles.end(), mobile) !=
+           settings_.adminMobiles.end();
+}
+
+bool App::isOriginAllowed(const std::string& origin) const {
+    return std::find(settings_.allowedOrigins.begin(), settings_.allowedOrigins.end(), origin) !=
+           settings_.allowedOrigins.end();
+}
+
+void App::logError(const std::string& line) {
+    static std::mutex logMutex;
+    std::lock_guard lock(logMutex);
+    std::fprintf(stderr, "error: %s\n", line.c_str());
+}
+
+}  // namespace vellora::svc

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/clock.h"
+#include "app/outbox.h"
+#include "app/settings.h"
+#include "store/db.h"
+
+namespace vellora::svc {
+
+class IpoCatalog;
+
+// Everything a request handler may need, built once at start from the settings.
+class App {
+public:
+    explicit App(Settings settings);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    const Settings& settings() const { return settings_; }
+    Clock& clock() { return clock_; }
+    Database& db() { return *db_; }
+    Outbox& outbox() { return *outbox_; }
+    IpoCatalog& ipos() { return *ipos_; }
+    const std::string& jwtSecret() const { return jwtSecret_; }
+
+    bool isAdminMobile(const std::string& mobile) const;
+    bool isOriginAllowed(const std::string& origin) const;
+    // Failures only; request lines are written by the HTTP layer. Never pass a token, code or PAN.
+    void logError(const std::string& line);
+
+private:
+    Settings settings_;
+    Clock clock_;
+    std::string jwtSecret_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<Outbox> outbox_;
+    std::unique_ptr<IpoCatalog> ipos_;
+};
+
+}  // namespace vellora::svc

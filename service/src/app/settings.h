@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vellora::svc {
+
+struct SettingsError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Settings {
+    int port = 8787;
+    std::filesystem::path dataDir;
+    // Empty means: read or create `jwt-secret` in the data folder.
+    std::string jwtSecret;
+    std::vector<std::string> adminMobiles{"9000000001"};
+    std::vector<std::string> allowedOrigins;
+    std::filesystem::path smsOutbox;  // empty means <dataDir>/sms-outbox.txt
+    std::int64_t clockOffsetMs = 0;
+    bool demoSeed = true;
+    bool printDemoUsers = false;
+    bool testClockEndpoint = false;
+    bool showHelp = false;
+    std::size_t maxBodyBytes = 1024 * 1024;
+    int threads = 64;
+    int otpSendLimit = 10;  // sign-in codes per number per 15 minutes
+};
+
+// Environment lookup, injectable so tests need not touch the process environment.
+using EnvLookup = std::optional<std::string> (*)(const char* name);
+std::optional<std::string> processEnv(const char* name);
+
+// Flags win over environment variables, which win over defaults. Every value is validated; a bad one throws
+// SettingsError with a message that names the flag.
+Settings parseSettings(const std::vector<std::string>& args, EnvLookup env = processEnv);
+
+std::vector<std::string> defaultAllowedOrigins();
+std::string helpText();
+
+}  // namespace vellora::svc

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace vellora::svc {
+
+class App;
+
+inline constexpr std::int64_t kOtpLifetimeSeconds = 5 * 60;
+inline constexpr int kOtpMaxWrongAttempts = 5;
+inline constexpr std::int64_t kOtpSendWindowSeconds = 15 * 60;
+inline constexpr std::int64_t kTokenLifetimeSeconds = 7 * 24 * 60 * 60;
+
+// Normalises a mobile number from a request: digits only, a leading 91 country code dropped. Throws 400
+// unless ten digits remain.
+std::string normaliseMobile(const std::string& text);
+
+// Sends a fresh sign-in code to the outbox. A deactivated or deleted account gets the deleted-account answer
+// (403).
+void requestOtp(App& app, const std::string& mobile);
+
+// Checks the code and returns a session token; signs the number up on its first sign-in.
+std::string verifyOtp(App& app, const std::string& mobile, const std::string& otp,
+                      const std::string& deviceInfo);
+
+}  // namespace vellora::svc

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace vellora::svc {
+
+class Router;
+
+// One thin registration function per endpoint family: read and check the request, call the domain, shape the
+// answer.
+void registerAuthRoutes(Router& router);
+void registerUserRoutes(Router& router);
+void registerNotificationRoutes(Router& router);
+void registerVersionRoutes(Router& router);
+void registerIpoRoutes(Router& router);
+void registerOriginRoutes(Router& router, bool testClock);
+
+}  // namespace vellora::svc

@@ -1,0 +1,144 @@
+#include "seed/demo.h"
+
+#include "app/app.h"
+#include "domain/ipo_catalog.h"
+#include "store/db.h"
+
+namespace vellora::svc {
+
+namespace {
+
+struct DemoProfile {
+    std::string mobile;
+    const char* name;
+    const char* email;
+    bool emailVerified;
+    const char* dob;
+    bool admin;
+};
+
+std::vector<DemoProfile> profiles(const App& app) {
+    // The administrator is the first configured administrator number, so the portal build's default list
+    // matches.
+    const std::string adminMobile =
+        app.settings().adminMobiles.empty() ? "9000000001" : app.settings().adminMobiles.front();
+    std::string first = "9000000002";
+    std::string second = "9000000003";
+    if (adminMobile == first) first = "9000000001";
+    if (adminMobile == second) second = "9000000001";
+    return {{adminMobile, "Meera Iyer", "meera.iyer@example.com", true, "1984-03-18", true},
+            {first, "Rohan Mehta", "rohan.mehta@example.com", true, "1991-07-09", false},
+            {second, "Priya Nair", "", false, nullptr, false}};
+}
+
+bool flagSet(Database& db, const char* key) {
+    Statement s(db.handle(), "SELECT 1 FROM meta WHERE key = ?1");
+    s.bind(1, key);
+    return s.step();
+}
+
+void setFlag(Database& db, const char* key) {
+    Statement s(db.handle(), "INSERT OR REPLACE INTO meta (key, value) VALUES (?1, '1')");
+    s.bind(1, key).run();
+}
+
+struct DemoNote {
+    const char* title;
+    const char* message;
+    const char* type;
+    std::int64_t ageSeconds;
+    bool read;
+};
+
+void seedUsers(App& app) {
+    auto& db = app.db();
+    const std::int64_t now = app.clock().nowUnix();
+    const DemoNote notes[] = {
+        {"Welcome to Vellora", "Track live GMP, apply across accounts and check allotment in one place.",
+         "CUSTOM", 3 * 86400, true},
+        {"New IPO opens today", "A mainboard IPO opens for bidding today. Check the price band and lot size.",
+         "IPO", 5 * 3600, false},
+        {"Allotment is out",
+         "The registrar has published the allotment of a recent IPO. Check your accounts.", "IPO", 2 * 3600,
+         false},
+        {"Bid status updated", "Your pending bids were confirmed by the exchange.", "BID", 40 * 60, false},
+    };
+    std::lock_guard lock(db.mutex());
+    Transaction tx(db);
+    if (flagSet(db, "demo_users_seeded")) return;
+    std::int64_t age = 30 * 86400;
+    for (const auto& p : profiles(app)) {
+        Statement u(
+            db.handle(),
+            "INSERT INTO users (mobile, name, email, email_verified, dob, created_at, updated_at) VALUES "
+            "(?1, ?2, ?3, ?4, ?5, ?6, ?6) ON CONFLICT(mobile) DO NOTHING");
+        u.bind(1, p.mobile).bind(2, p.name).bind(3, p.email).bind(4, p.emailVerified);
+        if (p.dob != nullptr) {
+            u.bind(5, p.dob);
+        } else {
+            u.bindNull(5);
+        }
+        u.bind(6, now - age).run();
+        age -= 7 * 86400;
+        Statement id(db.handle(), "SELECT id FROM users WHERE mobile = ?1");
+        id.bind(1, p.mobile);
+        id.step();
+        const std::int64_t userId = id.integer(0);
+
+        Statement d(
+            db.handle(),
+            "INSERT OR IGNORE INTO devices (user_id, token, platform, registration, updated_at) VALUES "
+            "(?1, ?2, 'android', '{}', ?3)");
+        d.bind(1, userId).bind(2, "demo-device-" + p.mobile).bind(3, now).run();
+
+        for (const auto& n : notes) {
+            Statement s(
+                db.handle(),
+                "INSERT INTO notifications (user_id, title, message, type, is_read, created_at, read_at) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+            s.bind(1, userId).bind(2, n.title).bind(3, n.message).bind(4, n.type).bind(5, n.read);
+            s.bind(6, now - n.ageSeconds);
+            if (n.read) {
+                s.bind(7, now - n.ageSeconds + 600);
+            } else {
+                s.bindNull(7);
+            }
+            s.run();
+        }
+    }
+    for (const auto& [platform, version, notes] :
+         {std::tuple{"android", "2.0.27", "Faster dashboard and allotment alerts."},
+          std::tuple{"ios", "2.0.26", "Bug fixes and performance improvements."}}) {
+        Statement v(
+            db.handle(),
+            "INSERT OR IGNORE INTO app_versions (platform, version, release_notes, is_active, updated_at) "
+            "VALUES (?1, ?2, ?3, 1, ?4)");
+        v.bind(1, platform).bind(2, version).bind(3, notes).bind(4, now - 5 * 86400).run();
+    }
+    setFlag(db, "demo_users_seeded");
+    tx.commit();
+}
+
+}  // namespace
+
+void seedDemoData(App& app) {
+    seedUsers(app);
+    // IPO records are laid out around the service's "today" at the first start and kept from then on, so
+    // moving the clock later moves the IPOs between open, upcoming and closed as it would in real life.
+    bool iposSeeded = false;
+    {
+        std::lock_guard lock(app.db().mutex());
+        iposSeeded = flagSet(app.db(), "demo_ipos_seeded");
+    }
+    if (iposSeeded || !seedDemoIpos(app)) return;
+    std::lock_guard lock(app.db().mutex());
+    setFlag(app.db(), "demo_ipos_seeded");
+}
+
+std::vector<DemoUser> demoUsers(const App& app) {
+    std::vector<DemoUser> out;
+    for (const auto& p : profiles(app)) out.push_back({p.mobile, p.admin ? "administrator" : "user", p.name});
+    return out;
+}
+
+}  // namespace vellora::svc

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vellora::svc {
+
+class App;
+
+struct DemoUser {
+    std::string mobile;
+    std::string role;
+    std::string name;
+};
+
+// Creates the demo users, their notifications and devices, the app versions and the IPO records, once per
+// data folder. Later starts leave everything as the users left it.
+void seedDemoData(App& app);
+std::vector<DemoUser> demoUsers(const App& app);
+
+// Stores the demo IPO records; false when this build has no IPO data to seed.
+bool seedDemoIpos(App& app);
+
+}  // namespace vellora::svc
