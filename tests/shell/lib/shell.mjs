@@ -1,0 +1,153 @@
+// Starts the real desktop shell on its own X display with a fresh home folder and drives it over CDP.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, mkdirSync, writeFileSync, chmodSync, rmSync, readFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { createServer } from 'node:net';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { chromium } from 'playwright-core';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+const build = resolve(root, process.env.BUILD || 'build');
+export const fixtureShell = process.env.VELLORA_FIXTURE_SHELL || join(build, 'bin/vellora-fixture');
+export const productShell = process.env.VELLORA_SHELL || join(build, 'bin/vellora');
+export const x11Close = join(build, 'bin/vellora-x11-close');
+const run = promisify(execFile);
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function waitFor(check, { timeout = 15000, interval = 100, what = 'condition' } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(interval);
+  }
+}
+
+function freePort() {
+  return new Promise((ok, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => ok(port));
+    });
+  });
+}
+
+// One X server per test file; its display number comes back through -displayfd.
+export async function startDisplay() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const display = await new Promise((ok, fail) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (d) => {
+      text += d;
+      if (text.includes('\n')) ok(`:${text.trim()}`);
+    });
+    xvfb.once('exit', (code) => fail(new Error(`Xvfb ended with ${code}`)));
+  });
+  return {
+    display,
+    async stop() {
+      xvfb.kill('SIGTERM');
+      await new Promise((r) => (xvfb.exitCode !== null ? r() : xvfb.once('exit', r)));
+    },
+  };
+}
+
+// A fresh per-run home: HOME, XDG data and Downloads folders, and a recording stand-in for the opener.
+export function makeHome() {
+  const dir = mkdtempSync(join(tmpdir(), 'vellora-shell-'));
+  const home = join(dir, 'home');
+  mkdirSync(join(home, 'Downloads'), { recursive: true });
+  const openerLog = join(dir, 'opened.txt');
+  const opener = join(dir, 'opener.sh');
+  writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${openerLog}'\n`);
+  chmodSync(opener, 0o755);
+  return {
+    dir,
+    home,
+    downloads: join(home, 'Downloads'),
+    dataHome: join(home, '.local/share'),
+    opener,
+    opened: () => (existsSync(openerLog) ? readFileSync(openerLog, 'utf8').split('\n').filter(Boolean) : []),
+    remove: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+// Starts the shell; resolves once CDP answers (or the process ends first, for start-up failures).
+export async function launch({ display, home, binary = fixtureShell, env = {} }) {
+  const port = await freePort();
+  const child = spawn(binary, [], {
+    env: {
+      PATH: process.env.PATH,
+      HOME: home.home,
+      XDG_DATA_HOME: home.dataHome,
+      XDG_CONFIG_HOME: join(home.home, '.config'),
+      XDG_RUNTIME_DIR: home.dir,
+      DISPLAY: display.display,
+      QTWEBENGINE_DISABLE_SANDBOX: '1',
+      QTWEBENGINE_REMOTE_DEBUGGING: String(port),
+      VELLORA_OPENER_COMMAND: home.opener,
+      VELLORA_UPDATER_ENDPOINT: 'http://127.0.0.1:9/latest.json',
+      ...env,
+    },
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  const shell = {
+    child,
+    port,
+    stderr: '',
+    exited: new Promise((r) => child.once('exit', (code, signal) => r({ code, signal }))),
+    lines() {
+      return this.stderr.split('\n');
+    },
+    alive() {
+      return child.exitCode === null && child.signalCode === null;
+    },
+  };
+  child.stderr.on('data', (d) => (shell.stderr += d));
+  let ended = false;
+  shell.exited.then(() => (ended = true));
+  await waitFor(
+    async () => {
+      if (ended) return true;
+      try {
+        const r = await fetch(`http://127.0.0.1:${port}/json/list`);
+        const pages = await r.json();
+        return pages.some((p) => p.type === 'page');
+      } catch {
+        return false;
+      }
+    },
+    { timeout: 30000, what: 'the shell to start' },
+  );
+  if (ended) return shell;
+  shell.browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`, { noDefaults: true });
+  shell.page = await waitFor(() => shell.browser.contexts()[0]?.pages()[0], { what: 'the page' });
+  shell.stop = async () => {
+    await shell.browser.close().catch(() => {});
+    if (shell.alive()) child.kill('SIGTERM');
+    const timer = setTimeout(() => shell.alive() && child.kill('SIGKILL'), 5000);
+    await shell.exited;
+    clearTimeout(timer);
+  };
+  return shell;
+}
+
+// The X window of the shell (the top-level window titled after the product).
+export async function windowId(display, pid) {
+  const { stdout } = await run('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--name', 'Vellora'], {
+    env: { ...process.env, DISPLAY: display.display },
+  }).catch((e) => ({ stdout: e.stdout || '' }));
+  return stdout.trim().split('\n').filter(Boolean)[0];
+}
+
+export async function x(display, command, ...args) {
+  return run(command, args, { env: { ...process.env, DISPLAY: display.display } });
+}
