@@ -1,0 +1,147 @@
+// The tray icon of the real shell: with an XEmbed tray host (trayer) its menu shows, hides and quits the
+// shell and switches start at login; without a host the shell says so and a close still only hides.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { startDisplay, makeHome, launch, waitFor, windowId, x, x11Close, sleep } from './lib/shell.mjs';
+
+const entryOf = (home) => join(home.home, '.config/autostart/com.northlake.vellora.desktop');
+const markerOf = (home) => join(home.dataHome, 'com.northlake.vellora/autostart-initialized');
+
+// Our windows as the X server lists them (xdotool's search misses both the reparented icon and the menu).
+async function ourWindows(display) {
+  const { stdout } = await x(display, 'xwininfo', '-root', '-tree');
+  const found = [];
+  for (const line of stdout.split('\n')) {
+    const m = /^\s+(0x[0-9a-f]+) "Vellora": \(.+\)\s+(\d+)x(\d+)\+/.exec(line);
+    if (m) found.push({ id: m[1], width: Number(m[2]), height: Number(m[3]) });
+  }
+  return found;
+}
+
+async function mapState(display, id) {
+  const { stdout } = await x(display, 'xwininfo', '-id', id);
+  return /Map State: (\w+)/.exec(stdout)[1];
+}
+
+// The embedded icon: a small window of ours that the tray host reparented into its panel.
+const trayIcon = async (display) => (await ourWindows(display)).find((w) => w.width > 1 && w.width <= 64 && w.height <= 64);
+
+// The open tray menu: a mapped window of ours, larger than the icon, far smaller than the main window.
+async function openMenu(display) {
+  for (const w of await ourWindows(display)) {
+    if (w.width > 64 && w.width < 600 && w.height < 400 && (await mapState(display, w.id)) === 'IsViewable') return w;
+  }
+  return undefined;
+}
+
+// Opens the tray menu with the given mouse button and activates the n-th item (separators are skipped).
+async function chooseTrayItem(display, icon, button, n) {
+  // A click that lands while the previous menu is still closing is swallowed by it; click again then.
+  let menu;
+  for (let attempt = 0; attempt < 3 && !menu; attempt++) {
+    await x(display, 'xdotool', 'mousemove', '--window', icon.id, '8', '8', 'click', String(button));
+    menu = await waitFor(() => openMenu(display), { what: 'the tray menu to open', timeout: 3000 }).catch(() => undefined);
+  }
+  assert.ok(menu, 'the tray menu opens');
+  await x(display, 'xdotool', 'key', ...Array(n).fill('Down'), 'Return');
+  await waitFor(async () => !(await openMenu(display)), { what: 'the tray menu to close', timeout: 5000 });
+}
+
+describe('with a tray host', () => {
+  let display;
+  let home;
+  let shell;
+  let trayer;
+
+  before(async () => {
+    display = await startDisplay();
+    trayer = spawn('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '200', '--height', '32'], {
+      env: { ...process.env, DISPLAY: display.display },
+      stdio: 'ignore',
+    });
+    // The host must own the tray selection before the shell looks for it.
+    await waitFor(async () => {
+      const { stdout } = await x(display, 'xwininfo', '-root', '-tree');
+      return stdout.includes('"panel"');
+    }, { what: 'the tray host' });
+    home = makeHome();
+    shell = await launch({ display, home });
+    await shell.page.waitForFunction(() => window.fixtureLoaded === true);
+  });
+
+  after(async () => {
+    await shell?.stop?.();
+    trayer?.kill('SIGTERM');
+    await display?.stop();
+    home?.remove();
+  });
+
+  test('the first run enables start at login and writes the marker; the icon sits in the tray', async () => {
+    assert.ok(!shell.stderr.includes('tray icon could not be created'), shell.stderr);
+    assert.equal(readFileSync(markerOf(home), 'utf8'), '1');
+    assert.match(readFileSync(entryOf(home), 'utf8'), /^Exec="[^"]*vellora-fixture"$/m);
+    assert.ok(await waitFor(() => trayIcon(display), { what: 'the tray icon' }));
+  });
+
+  test('Hide and Show Vellora, from left and right clicks', async () => {
+    const main = await windowId(display, shell.child.pid);
+    const icon = await trayIcon(display);
+    await chooseTrayItem(display, icon, 1, 2); // Hide
+    await waitFor(async () => (await mapState(display, main)) === 'IsUnMapped', { what: 'the window to hide' });
+    await chooseTrayItem(display, icon, 3, 1); // Show Vellora
+    await waitFor(async () => (await mapState(display, main)) === 'IsViewable', { what: 'the window to show' });
+    assert.equal(await shell.page.evaluate(() => window.fixtureLoaded), true, 'the page kept its state');
+  });
+
+  test('Open at Login switches the registration off and on again', async () => {
+    const icon = await trayIcon(display);
+    await chooseTrayItem(display, icon, 1, 3);
+    await waitFor(() => !existsSync(entryOf(home)), { what: 'the autostart entry to go' });
+    await chooseTrayItem(display, icon, 1, 3);
+    await waitFor(() => existsSync(entryOf(home)), { what: 'the autostart entry to return' });
+    assert.ok(!shell.stderr.includes('failed to update Open at Login'), shell.stderr);
+  });
+
+  test('Quit ends the process with exit code 0', async () => {
+    const icon = await trayIcon(display);
+    await shell.browser.close().catch(() => {});
+    await chooseTrayItem(display, icon, 1, 4);
+    const { code, signal } = await Promise.race([shell.exited, sleep(15000).then(() => ({ code: 'timeout' }))]);
+    assert.equal(signal, null);
+    assert.equal(code, 0);
+  });
+});
+
+describe('without a tray host', () => {
+  let display;
+  let home;
+  let shell;
+
+  before(async () => {
+    display = await startDisplay();
+    home = makeHome();
+    shell = await launch({ display, home });
+    await shell.page.waitForFunction(() => window.fixtureLoaded === true);
+  });
+
+  after(async () => {
+    await shell?.stop?.();
+    await display?.stop();
+    home?.remove();
+  });
+
+  test('the failure line appears, the shell runs on, and closing the window still hides it', async () => {
+    assert.ok(
+      shell.lines().includes('tray icon could not be created: no system tray is available on this desktop'),
+      shell.stderr,
+    );
+    const id = await windowId(display, shell.child.pid);
+    await x(display, x11Close, id);
+    await waitFor(async () => (await mapState(display, id)) === 'IsUnMapped', { what: 'the window to hide' });
+    await sleep(500);
+    assert.ok(shell.alive());
+  });
+});
