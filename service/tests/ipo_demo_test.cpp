@@ -123,8 +123,10 @@ void expectConsistent(const Json& r) {
         double total = 0;
         const Json use = Json::parse(r["utilizationOfProceedsJson"].get<std::string>());
         for (const auto& [key, value] : use.items()) {
-            double cr = 0, pct = 0;
-            ASSERT_EQ(std::sscanf(value.get<std::string>().c_str(), "%lf (%lf%%)", &cr, &pct), 2) << key;
+            // "120.5 (30.12%)": crore, then the share of the fresh issue.
+            const std::string t = value.get<std::string>();
+            ASSERT_NE(t.find(" ("), std::string::npos) << key;
+            const double cr = std::stod(t), pct = std::stod(t.substr(t.find(" (") + 2));
             EXPECT_NEAR(pct, cr / sizes["FreshIssue"].get<double>() * 100, 0.011) << key;
             total += pct;
         }

@@ -1,6 +1,7 @@
 // Turns an issue model into the IPO record the portal reads. Every amount is derived from shares and
 // the upper price here, so a record is consistent to the rupee however its figures were chosen.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -54,12 +55,13 @@ std::vector<std::string> splitList(const std::string& text) {
     return out;
 }
 
+// The first word of the name, for the demo's made-up web and mail addresses.
 std::string slug(std::string_view name) {
     std::string out;
     for (char c : name) {
+        if (c == ' ') break;
         if (std::isalnum(static_cast<unsigned char>(c)))
             out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (out.size() >= 18) break;
     }
     return out;
 }
@@ -134,7 +136,7 @@ void addGmp(Json& record, const IssueSpec& spec, year_month_day start, year_mont
     record["gmp"] = {{"gmp_value", latest},
                      {"gmP_percentage", round2(latest / spec.maxPrice * 100)},
                      {"gmP_source", "https://vellora.example/gmp/" + spec.symbol},
-                     {"gmP_LastUpdated", isoDateTime(latestDay, 18, 30)},
+                     {"gmP_LastUpdated", isoDateTime(latestDay, 9, 30)},
                      {"gmpTrendsJson", points.dump()}};
 }
 
@@ -170,8 +172,9 @@ Json buildRecord(const IssueSpec& spec, year_month_day today) {
         {"exchange", spec.exchange},
         {"subType", spec.sme ? "SME" : "MainBoard"},
         {"issueType", "EQUITY"},
-        {"biddingStartDate", isoDateTime(start, 9, 15)},
-        {"biddingEndDate", isoDateTime(end, 15, 30)},
+        // Bidding runs from 10:00 to the board's close on the last day; readers use only the dates.
+        {"biddingStartDate", isoDateTime(start, 10, 0)},
+        {"biddingEndDate", isoDateTime(end, spec.sme ? 16 : 17, 0)},
         {"allotmentDate", isoDateTime(allotment, 0, 0)},
         {"listingDate", isoDateTime(listing, 0, 0)},
         {"minPrice", spec.minPrice},
@@ -185,7 +188,7 @@ Json buildRecord(const IssueSpec& spec, year_month_day today) {
         {"logoUrl", logoFor(spec)},
         {"registrar", spec.registrar},
         {"registrarId", std::to_string(11000 + spec.id % 1000)},
-        {"isAllotmentOut", sys_days{allotment} <= sys_days{today}},
+        {"isAllotmentOut", sys_days{allotment} < sys_days{today}},  // published the evening of that day
         {"isApplicableForSHA", spec.quotas.shareholderShares > 0},
         {"isApplicableForEMP", spec.quotas.employeeShares > 0},
         {"aboutCompany", spec.about},
@@ -256,7 +259,7 @@ Json buildRecord(const IssueSpec& spec, year_month_day today) {
         if (const auto d = parseDate((*g)["gmP_LastUpdated"].get<std::string>())) updated = sys_days{*d};
     }
     record["createdAt"] = isoDateTime(year_month_day{created}, 10, 0);
-    record["updatedAt"] = isoDateTime(year_month_day{std::min(updated, sys_days{today})}, 18, 30);
+    record["updatedAt"] = isoDateTime(year_month_day{std::min(updated, sys_days{today})}, 9, 30);
 
     Json peers = Json::array();
     for (const auto& p : spec.peers)
