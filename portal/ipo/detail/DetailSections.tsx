@@ -1,4 +1,5 @@
 import { useState, type CSSProperties, type ReactNode } from 'react';
+import { formatIndianNumber, formatRupees } from '../../core/format';
 import { formatOrdinalDate, parseIpoDate } from '../rules';
 import { isObject, knownNumber, knownText, textList, type Json } from './fields';
 import { categoryLots } from './lots';
@@ -17,8 +18,6 @@ import {
   type ContactLine,
 } from './sections';
 
-const rupees = new Intl.NumberFormat('en-IN', { maximumFractionDigits: 0 });
-const grouped = new Intl.NumberFormat('en-IN');
 
 export function Card({ title, children, testId }: { title: string; children: ReactNode; testId?: string }) {
   return (
@@ -63,7 +62,7 @@ export function MetricCards({ model }: { model: DetailModel }) {
       label: 'Issue Size',
       value: size !== undefined ? `₹${size} Cr` : '—',
       below:
-        model.totalIssueSize_Shares !== undefined ? `${grouped.format(model.totalIssueSize_Shares)} shares` : undefined,
+        model.totalIssueSize_Shares !== undefined ? `${formatIndianNumber(model.totalIssueSize_Shares)} shares` : undefined,
     },
     { icon: '🪙', label: 'Face Value', value: model.faceValue !== undefined ? `₹${model.faceValue}` : '—' },
     { icon: '🏛️', label: 'Exchange', value: exchangeText(model.exchange) },
@@ -131,9 +130,9 @@ export function LotSizeCard({ model }: { model: DetailModel }) {
                   <dt>Lots</dt>
                   <dd>{card.lots}</dd>
                   <dt>Shares</dt>
-                  <dd>{grouped.format(card.shares)}</dd>
+                  <dd>{formatIndianNumber(card.shares)}</dd>
                 </dl>
-                <div className="detail-lot-amount">₹{rupees.format(card.amount)}</div>
+                <div className="detail-lot-amount">{formatRupees(card.amount, 0)}</div>
                 {card.note && <div className="detail-lot-note">{card.note}</div>}
               </div>
             ))}
@@ -208,13 +207,13 @@ export function ShareholdingCard({ doc }: { doc: Json | undefined }) {
         {pre !== undefined && (
           <div className="detail-figure">
             <div className="detail-figure-label">Pre-Issue Shares</div>
-            <div className="detail-figure-value">{grouped.format(pre)}</div>
+            <div className="detail-figure-value">{formatIndianNumber(pre)}</div>
           </div>
         )}
         {post !== undefined && (
           <div className="detail-figure">
             <div className="detail-figure-label">Post-Issue Shares</div>
-            <div className="detail-figure-value">{grouped.format(post)}</div>
+            <div className="detail-figure-value">{formatIndianNumber(post)}</div>
           </div>
         )}
       </div>

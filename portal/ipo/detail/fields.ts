@@ -79,10 +79,3 @@ export function textList(value: unknown): string[] {
   if (!Array.isArray(parsed)) return [];
   return parsed.map((item) => toText(item).trim()).filter((item) => item !== '');
 }
-
-const indianGrouping = new Intl.NumberFormat('en-IN', { maximumFractionDigits: 2 });
-
-/** Indian digit grouping (12,34,567), up to two decimals. */
-export function groupIndian(value: number): string {
-  return indianGrouping.format(value);
-}

@@ -1,3 +1,4 @@
+import { formatIndianNumber } from '../../core/format';
 import { isObject, knownNumber, knownText, toText, type Json } from './fields';
 
 export interface LabelledValue {
@@ -202,7 +203,7 @@ export function issueSizeItems(
   if (shares !== undefined) {
     items.push({
       label: 'Total Shares Offered',
-      value: new Intl.NumberFormat('en-IN').format(shares),
+      value: formatIndianNumber(shares),
       caption: 'Shares',
     });
   }
