@@ -156,7 +156,7 @@ describe('IPO dashboard', () => {
 
   it.each([
     ['an answer with a status', { status: 503, body: { message: 'down' } }, 'HTTP error! status: 503'],
-    ['a failure without a message', new Error(''), 'Failed to load IPOs'],
+    ['a failure that never reached the service', new TypeError('Failed to fetch'), 'Failed to load IPOs'],
   ])('shows %s in place of every list and still counts the closed list', async (_name, failure, text) => {
     stubService({ open: failure });
     const user = userEvent.setup({ delay: null });

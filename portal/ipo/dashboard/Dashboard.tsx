@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { startTransition, useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'react';
 import { isAdmin } from '../../core/api';
 import type { IpoCard } from '../rules';
 import { applyFor } from './actions';
@@ -25,7 +25,7 @@ import {
   type Tab,
   type View,
 } from './model';
-import { markKeystroke, measureAfterPaint } from './perf';
+import { markKeystroke, measureDrawn } from './perf';
 import { EmptyState, InfoDialog, Skeletons, StoreBadges } from './States';
 import { useDashboardData } from './useDashboardData';
 import './dashboard.css';
@@ -40,6 +40,32 @@ function withKeys(cards: IpoCard[]): [string, IpoCard][] {
     seen.set(card.id, n + 1);
     return [n === 0 ? card.id : `${card.id}#${n}`, card];
   });
+}
+
+const FIRST_CARDS = 24;
+
+/**
+ * Every card of the tab, drawn in slices: the first screenful at once and the rest in the following
+ * frames, so a long list never holds up the first paint or a keystroke.
+ */
+function Grid({ cards, admin, onApply }: { cards: IpoCard[]; admin: boolean; onApply: (card: IpoCard) => void }) {
+  const [shown, setShown] = useState({ cards, count: FIRST_CARDS });
+  if (shown.cards !== cards) setShown({ cards, count: FIRST_CARDS });
+  const count = shown.cards === cards ? shown.count : FIRST_CARDS;
+  useEffect(() => {
+    if (count >= cards.length) return;
+    const frame = requestAnimationFrame(() =>
+      startTransition(() => setShown((s) => (s.cards === cards ? { cards, count: s.count + FIRST_CARDS } : s))),
+    );
+    return () => cancelAnimationFrame(frame);
+  }, [cards, count]);
+  return (
+    <div className="ipod-grid">
+      {withKeys(cards.slice(0, count)).map(([key, card], i) => (
+        <IpoGridCard key={key} card={card} index={i} admin={admin} onApply={onApply} />
+      ))}
+    </div>
+  );
 }
 
 export function Dashboard() {
@@ -108,11 +134,11 @@ export function Dashboard() {
   );
 
   const hasActive = active.length > 0;
-  useEffect(() => {
-    if (hasActive) measureAfterPaint('list');
+  useLayoutEffect(() => {
+    if (hasActive) measureDrawn('list');
   }, [hasActive]);
-  useEffect(() => {
-    measureAfterPaint('keystroke');
+  useLayoutEffect(() => {
+    measureDrawn('keystroke');
   }, [search]);
 
   let body;
@@ -120,13 +146,7 @@ export function Dashboard() {
   else if (error) body = <p className="ipod-error" role="alert">{error}</p>;
   else if (sorted.length === 0) body = <EmptyState subtitle={emptySubtitle(tab, board)} />;
   else if (view === 'grid') {
-    body = (
-      <div className="ipod-grid">
-        {withKeys(visible).map(([key, card], i) => (
-          <IpoGridCard key={key} card={card} index={i} admin={admin} onApply={onApply} />
-        ))}
-      </div>
-    );
+    body = <Grid cards={visible} admin={admin} onApply={onApply} />;
   } else {
     body = (
       <>

@@ -2,13 +2,22 @@
 // the DOM directly (no React render per frame) and are skipped when the user prefers reduced motion.
 import { useEffect, useRef, type RefObject } from 'react';
 
-export function prefersReducedMotion(): boolean {
-  return typeof window.matchMedia === 'function' && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+// One query object per media feature for the whole page; `matches` is read live, so a change of the
+// user's setting still counts from the next card on.
+const queries = new Map<string, MediaQueryList | null>();
+
+function matches(query: string): boolean {
+  let list = queries.get(query);
+  if (list === undefined) {
+    list = typeof window.matchMedia === 'function' ? window.matchMedia(query) : null;
+    queries.set(query, list);
+  }
+  return list?.matches ?? false;
 }
 
-function finePointer(): boolean {
-  return typeof window.matchMedia === 'function' && window.matchMedia('(pointer: fine) and (hover: hover)').matches;
-}
+export const prefersReducedMotion = (): boolean => matches('(prefers-reduced-motion: reduce)');
+
+const finePointer = (): boolean => matches('(pointer: fine) and (hover: hover)');
 
 const FIRST_NUMBER = /-?\d[\d,]*(?:\.(\d+))?/;
 const COUNT_UP_MS = 700;

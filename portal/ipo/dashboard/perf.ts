@@ -18,11 +18,13 @@ function measureFrom(name: string, startMark: string): void {
 export const markAnswered = (): void => void performance.mark(MARK_ANSWERED);
 export const markKeystroke = (): void => void performance.mark(MARK_KEYSTROKE);
 
-/** Called after a commit: the measure ends at the next frame, once the browser has drawn the list. */
-export function measureAfterPaint(kind: 'list' | 'keystroke'): void {
-  requestAnimationFrame(() =>
-    setTimeout(() =>
-      kind === 'list' ? measureFrom(MEASURE_LIST, MARK_ANSWERED) : measureFrom(MEASURE_KEYSTROKE, MARK_KEYSTROKE),
-    ),
-  );
+/**
+ * Called from a layout effect, after React has written the DOM: the layout the browser would do before
+ * painting is done now, so the measure covers render, commit and layout of the list.
+ */
+export function measureDrawn(kind: 'list' | 'keystroke'): void {
+  const start = kind === 'list' ? MARK_ANSWERED : MARK_KEYSTROKE;
+  if (performance.getEntriesByName(start, 'mark').length === 0) return;
+  void document.body.offsetHeight;
+  measureFrom(kind === 'list' ? MEASURE_LIST : MEASURE_KEYSTROKE, start);
 }

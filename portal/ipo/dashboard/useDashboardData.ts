@@ -2,8 +2,7 @@
 // again every 20 seconds and whenever the clock offset is measured. Nothing is fetched again while the
 // page stays open; answers that arrive after the page was left are dropped.
 import { useEffect, useState } from 'react';
-import { api } from '../../core/api';
-import { logger } from '../../core/api';
+import { api, logger, ServiceError } from '../../core/api';
 import { timeSyncedEvent } from '../../core/frame';
 import '../api';
 import { extractIpoList, type IpoCard } from '../rules';
@@ -21,8 +20,12 @@ export interface DashboardData {
   error: string;
 }
 
+/**
+ * The service's own failure text (the status text of the list reads); a failure that never reached the
+ * service (refused connection, offline) carries only the engine's wording, so it gets the page's text.
+ */
 function failureText(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : 'Failed to load IPOs';
+  return error instanceof ServiceError && error.message ? error.message : 'Failed to load IPOs';
 }
 
 export function useDashboardData(): DashboardData {
