@@ -49,7 +49,7 @@ const IpoRow = memo(function IpoRow({ card, index, tab, admin, onApply }: RowPro
       {tab === 'closed' ? (
         <td>{card.listingDate}</td>
       ) : (
-        <td>
+        <td className="ipod-key-dates">
           <div>{card.dateRange}</div>
           <div className="ipod-muted">Allotment: {card.allotmentDate}</div>
           <div className="ipod-muted">Listing: {card.listingDate}</div>

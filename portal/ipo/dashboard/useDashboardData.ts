@@ -44,9 +44,12 @@ export function useDashboardData(): DashboardData {
           api.ipo.fetchActive(100, 0, 'Upcoming'),
         ]);
         if (!live) return;
-        log.info('Open IPOs response:', openAnswer);
-        log.info('Upcoming IPOs response:', upcomingAnswer);
-        const joined = joinActive(extractIpoList(openAnswer), extractIpoList(upcomingAnswer));
+        const open = extractIpoList(openAnswer);
+        const upcoming = extractIpoList(upcomingAnswer);
+        // Counts, not the records: a whole answer would be serialised (and scrubbed) on every load.
+        log.info('Open IPOs response:', open.length, 'records');
+        log.info('Upcoming IPOs response:', upcoming.length, 'records');
+        const joined = joinActive(open, upcoming);
         log.info('Joined active IPOs:', joined.length);
         markAnswered();
         setActive(buildActiveCards(joined));
@@ -61,8 +64,9 @@ export function useDashboardData(): DashboardData {
       try {
         const closedAnswer = await api.ipo.fetchClosed(100);
         if (!live) return;
-        log.info('Closed IPOs response:', closedAnswer);
-        setClosed((current) => (current.length ? current : buildClosedCards(extractIpoList(closedAnswer))));
+        const closedList = extractIpoList(closedAnswer);
+        log.info('Closed IPOs response:', closedList.length, 'records');
+        setClosed((current) => (current.length ? current : buildClosedCards(closedList)));
       } catch (e) {
         if (live) log.error('Error fetching closed IPOs:', e);
       }
