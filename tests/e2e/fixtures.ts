@@ -1,7 +1,7 @@
 // What every end-to-end test uses: the stack's addresses, sign-in through the real pages with the code from the
 // service's SMS outbox, the service clock, and the browser console of the page.
 import { test as base, expect, type Page } from '@playwright/test';
-import { controlPath, latestCode, readOutbox } from './harness/stack';
+import { clockPath, latestCode, readOutbox } from './harness/stack';
 
 export { expect };
 
@@ -88,10 +88,10 @@ export async function apiToken(mobile: string): Promise<string> {
   return token;
 }
 
-/** Moves the service clock: it restarts on the same data folder with the offset (ms, may be negative). */
+/** Moves the service clock to the system clock plus `offsetMs` (may be negative); the service keeps running. */
 export async function setServiceClock(offsetMs: number): Promise<void> {
-  const answer = await fetch(stack.serviceOrigin + controlPath, {
-    method: 'POST',
+  const answer = await fetch(stack.serviceOrigin + clockPath, {
+    method: 'PUT',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ offsetMs }),
   });

@@ -1,9 +1,6 @@
-// The test stack: the portal built for the tests, a static server for it, the local service behind a small
-// forwarding front, and a control endpoint through which tests move the service's clock.
-//
-// The portal is built once with its service origin pointing at the front. The front forwards every request to the
-// current service process, so the service can be restarted with another clock offset (same data folder) without
-// rebuilding the portal, and the portal still calls the service cross-origin, as it does in the product.
+// The test stack: the local service on a fresh data folder, the portal built with its service origin pointing
+// at it, and a static server for the portal on another loopback origin, so the portal calls the service
+// cross-origin as it does in the product. Tests move the service clock through its test-only clock endpoint.
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import http from 'node:http';
@@ -13,7 +10,7 @@ import path from 'node:path';
 
 export const repoRoot = path.resolve(import.meta.dirname, '../../..');
 export const loopback = '127.0.0.1';
-export const controlPath = '/__e2e-harness/clock';
+export const clockPath = '/__test/clock';
 
 export function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
@@ -93,7 +90,8 @@ export function servePortal(dir: string, port: number): Promise<http.Server> {
 
 export interface ServiceOptions {
   dataDir: string;
-  clockOffsetMs: number;
+  /** 0 lets the system choose. */
+  port: number;
   allowedOrigins: string[];
 }
 
@@ -107,13 +105,15 @@ export class ServiceProcess {
   static start(options: ServiceOptions): Promise<ServiceProcess> {
     const args = [
       '--port',
-      '0',
+      String(options.port),
       '--data-dir',
       options.dataDir,
-      '--clock-offset-ms',
-      String(options.clockOffsetMs),
       '--allowed-origins',
       options.allowedOrigins.join(','),
+      '--enable-test-clock',
+      // Every test signs in at least once; the default limit is meant for people, not for a test run.
+      '--otp-send-limit',
+      '1000',
     ];
     const child = spawn(serviceBinary(), args, { stdio: ['ignore', 'pipe', 'pipe'] });
     return new Promise((resolve, reject) => {
@@ -124,7 +124,7 @@ export class ServiceProcess {
       }, 15_000);
       const onData = (chunk: Buffer) => {
         output += chunk.toString();
-        const match = /(?:port|127\.0\.0\.1:|localhost:)\D{0,3}(\d{2,5})/i.exec(output);
+        const match = /listening on http:\/\/127\.0\.0\.1:(\d{1,5})/.exec(output);
         if (match?.[1]) {
           clearTimeout(timer);
           child.stdout?.off('data', onData);
@@ -156,86 +156,6 @@ export class ServiceProcess {
       this.child.kill('SIGTERM');
     });
   }
-}
-
-/**
- * The forwarding front: the portal's service origin. Requests go to the current service process unchanged
- * (Origin included, so the service's CORS rules still apply). POST to the control path with {"offsetMs": n}
- * restarts the service with that clock offset on the same data folder.
- */
-export class ServiceFront {
-  private service: ServiceProcess | undefined;
-  private restarting: Promise<void> = Promise.resolve();
-  private server: http.Server | undefined;
-  clockOffsetMs = 0;
-
-  constructor(private readonly options: Omit<ServiceOptions, 'clockOffsetMs'>) {}
-
-  async start(port: number): Promise<void> {
-    this.service = await ServiceProcess.start({ ...this.options, clockOffsetMs: this.clockOffsetMs });
-    this.server = http.createServer((req, res) => void this.handle(req, res));
-    await new Promise<void>((resolve) => this.server?.listen(port, loopback, resolve));
-  }
-
-  async setClock(offsetMs: number): Promise<void> {
-    const previous = this.restarting;
-    this.restarting = (async () => {
-      await previous;
-      if (offsetMs === this.clockOffsetMs && this.service) return;
-      await this.service?.stop();
-      this.clockOffsetMs = offsetMs;
-      this.service = await ServiceProcess.start({ ...this.options, clockOffsetMs: offsetMs });
-    })();
-    return this.restarting;
-  }
-
-  async stop(): Promise<void> {
-    await new Promise<void>((resolve) => (this.server ? this.server.close(() => resolve()) : resolve()));
-    this.server?.closeAllConnections();
-    await this.service?.stop();
-  }
-
-  private async handle(req: http.IncomingMessage, res: http.ServerResponse): Promise<void> {
-    if (req.url === controlPath && req.method === 'POST') {
-      const body = await readBody(req);
-      try {
-        const { offsetMs } = JSON.parse(body.toString() || '{}') as { offsetMs?: unknown };
-        if (typeof offsetMs !== 'number' || !Number.isFinite(offsetMs)) throw new Error('offsetMs must be a number');
-        await this.setClock(Math.trunc(offsetMs));
-        res.writeHead(204).end();
-      } catch (error) {
-        res.writeHead(400, { 'Content-Type': 'text/plain' }).end(String(error));
-      }
-      return;
-    }
-    await this.restarting;
-    const target = this.service;
-    if (!target) {
-      res.writeHead(503).end();
-      return;
-    }
-    const upstream = http.request(
-      { host: loopback, port: target.port, method: req.method, path: req.url, headers: req.headers },
-      (answer) => {
-        res.writeHead(answer.statusCode ?? 502, answer.headers);
-        answer.pipe(res);
-      },
-    );
-    upstream.on('error', (error) => {
-      if (!res.headersSent) res.writeHead(502, { 'Content-Type': 'text/plain' });
-      res.end(String(error));
-    });
-    req.pipe(upstream);
-  }
-}
-
-function readBody(req: http.IncomingMessage): Promise<Buffer> {
-  return new Promise((resolve, reject) => {
-    const chunks: Buffer[] = [];
-    req.on('data', (c: Buffer) => chunks.push(c));
-    req.on('end', () => resolve(Buffer.concat(chunks)));
-    req.on('error', reject);
-  });
 }
 
 export function makeTempDir(prefix: string): string {
