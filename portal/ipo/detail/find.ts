@@ -45,13 +45,15 @@ export interface SearchKeys {
   symbol: string;
   isin: string;
   name: string;
+  /** The address segment, which is the ISIN for an IPO without a symbol. */
+  pathValue: string;
 }
 
 export function searchKeys(payload: unknown, pathValue: string): SearchKeys {
   const card = isObject(payload) ? payload : {};
   const record = payloadRecord(payload) ?? {};
   const pick = (key: string) => toText(card[key]).trim() || toText(record[key]).trim();
-  return { symbol: pathValue || pick('symbol'), isin: pick('isin'), name: pick('name') };
+  return { symbol: pathValue || pick('symbol'), isin: pick('isin'), name: pick('name'), pathValue };
 }
 
 /** Symbol (any casing), then ISIN (exact), then name (exact) over the joined lists. */
@@ -63,6 +65,11 @@ export function searchIpo(records: readonly Json[], keys: SearchKeys): Json | un
   if (keys.isin) {
     const byIsin = records.find((r) => toText(r['isin']).trim() === keys.isin);
     if (byIsin) return byIsin;
+  }
+  // An IPO without a symbol has its ISIN in the address; after a reload that is all there is to go on.
+  if (keys.pathValue && keys.pathValue !== keys.isin) {
+    const byAddressIsin = records.find((r) => toText(r['isin']).trim() === keys.pathValue);
+    if (byAddressIsin) return byAddressIsin;
   }
   if (keys.name) {
     const byName = records.find((r) => toText(r['name']).trim() === keys.name);

@@ -183,6 +183,7 @@ describe('finding the IPO', () => {
     ['symbol from the address, any casing', '/details/abc', undefined, 'ABC Industries'],
     ['ISIN of the payload when the address has no segment', '/details', { isin: 'INE000C01011' }, 'No Symbol Ltd'],
     ['name of the payload record', '/details', { originalData: { name: 'Alpha Ltd', symbol: 'X' } }, 'Alpha Ltd'],
+    ['an ISIN in the address after a reload', '/details/INE000C01011', { symbol: 'INE000C01011' }, 'No Symbol Ltd'],
     ['nothing matches', '/details/ZZZ', undefined, undefined],
   ])('%s', (_name, path, payload, found) => {
     const keys = searchKeys(payload, detailPathValue(path));
