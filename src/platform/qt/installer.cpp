@@ -149,7 +149,7 @@ void StartUpdateCheck(Shell& shell, const Environment& env) {
 
     update::UpdaterSettings settings{S(build::kVersion),
                                      S(build::kUpdaterEndpoint),
-                                     S(build::kUpdaterPublicKey),
+                                     S(UpdaterPublicKey()),
                                      S(build::kUpdaterInstallMode),
                                      UpdateTarget(),
                                      UpdateArch(),

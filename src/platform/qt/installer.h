@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <string>
+#include <string_view>
 
 #include "diagnostics.h"
 #include "shell.h"
@@ -22,6 +23,10 @@ public:
 private:
     QPointer<Shell> shell_;  // read on the main thread only
 };
+
+// The minisign public key this executable trusts for updates. Defined per executable by the build: the
+// product's comes from the build setting, the fixture shell's is the test key of tests/fixtures/update.
+std::string_view UpdaterPublicKey();
 
 // The values of "{{target}}" and "{{arch}}" for this build: "linux" / "windows" / "darwin", and
 // "x86_64" / "aarch64" / "i686" / "armv7".
