@@ -1,13 +1,6 @@
 import { useEffect, useState } from 'react';
+import { prefersReducedMotion } from '../../core/widgets';
 import { easeOutCubic } from './rules';
-
-export function prefersReducedMotion(): boolean {
-  try {
-    return typeof window.matchMedia === 'function' && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
-  } catch {
-    return false;
-  }
-}
 
 const COUNT_UP_MS = 800;
 
