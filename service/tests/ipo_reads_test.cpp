@@ -218,5 +218,47 @@ TEST(Subscription, GrowsDayByDayAndGoesQuietWhenBiddingEnds) {
     EXPECT_EQ(weak["retailAllotmentChance"]["chanceLevel"], "VERY HIGH");
 }
 
+// Stored records can be edited by hand; an odd value must never turn a read into a server error.
+TEST(Reads, ToleratesOddStoredRecords) {
+    Json base = *findBySymbol(demoIpos(kToday), "MEGHLOG");
+    const struct {
+        const char* name;
+        Json patch;
+        bool subscribed;
+    } cases[] = {
+        {"texts where numbers belong",
+         {{"maxPrice", "443"}, {"lotSize", "33"}, {"totalIssueSize_Shares", "1"}},
+         false},
+        {"nulls everywhere",
+         {{"biddingStartDate", nullptr}, {"dailyEndTime", nullptr}, {"subType", nullptr}},
+         false},
+        {"numbers where texts belong",
+         {{"symbol", 5}, {"biddingEndDate", 20261215}, {"strengthsJson", 3}},
+         false},
+        {"bidding window of years", {{"biddingStartDate", "2020-01-01"}}, false},
+        {"end before start", {{"biddingStartDate", "2026-12-20"}}, false},
+        {"broken extras", {{"extras", {{"detail", 1}, {"subscription", {{"final", "x"}}}}}}, true},
+        {"zero price and lot", {{"maxPrice", 0}, {"lotSize", 0}, {"minBidQuantity", 0}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json r = base;
+        r.update(c.patch);
+        const std::vector<Json> records = {r};
+        const auto now = india(kToday, 12);
+        EXPECT_NO_THROW(currentUpcoming(records, "", 10, 0, now));
+        EXPECT_NO_THROW(closed(records, 10, 0, now));
+        EXPECT_NO_THROW({
+            try {
+                detail(records, "MEGHLOG", now);
+            } catch (const NotFound&) {  // a symbol that is not a text finds nothing, which is fine
+            }
+        });
+        Json sub;
+        EXPECT_NO_THROW(sub = subscription(records, 1001, now));
+        EXPECT_EQ(!sub.is_null(), c.subscribed);
+    }
+}
+
 }  // namespace
 }  // namespace vellora::ipo

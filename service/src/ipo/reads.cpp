@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kCrore = 1e7;
 constexpr int kMarketOpenSecond = 10 * 3600;
+constexpr int kMaxBiddingSpan = 31;  // calendar days
 
 const char* statusText(Status s) {
     switch (s) {
@@ -64,9 +65,12 @@ Json listAnswer(std::vector<const Json*>& picked, int limit, int offset, Status 
     Json ipos = Json::array();
     const auto total = static_cast<long long>(picked.size());
     for (long long i = offset; i < total && i < static_cast<long long>(offset) + limit; ++i) {
-        Json r = *picked[static_cast<std::size_t>(i)];
-        r.erase("extras");
-        r["status"] = statusText(derive ? statusAt(r, nowUtc) : fixed);
+        const Json& stored = *picked[static_cast<std::size_t>(i)];
+        // Copy member by member: the internal extras are the bulk of a record and are not shown.
+        Json r = Json::object();
+        for (auto it = stored.begin(); it != stored.end(); ++it)
+            if (it.key() != "extras") r[it.key()] = it.value();
+        r["status"] = statusText(derive ? statusAt(stored, nowUtc) : fixed);
         ipos.push_back(std::move(r));
     }
     return {{"ipos", std::move(ipos)}, {"total", total}, {"limit", limit}, {"offset", offset}};
@@ -414,6 +418,11 @@ Json subscription(const std::vector<Json>& records, long ipoId, std::chrono::sys
     const auto start = dateOf(r, "biddingStartDate");
     const auto end = dateOf(r, "biddingEndDate");
     if (!model.is_object() || !start || !end || count(r, "totalIssueSize_Shares") <= 0) return nullptr;
+    // Bidding lasts days, not months: a window this long is a typing slip in the record, and walking it
+    // would only produce a huge answer.
+    if (sys_days{*end} < sys_days{*start} ||
+        sys_days{*end} - sys_days{*start} > std::chrono::days{kMaxBiddingSpan})
+        return nullptr;
 
     const Split split = splitShares(r, model);
     const auto local = nowUtc + kIndiaOffset;
