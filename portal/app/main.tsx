@@ -3,6 +3,8 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { writeLocal } from '../core/api/storage';
 import { Frame, Navigator, syncTime } from '../core/frame';
+import { ConfidentialSwitch } from '../core/widgets/confidential/ConfidentialSwitch';
+import { loadConfidentialPrefs } from '../core/widgets/confidential/store';
 import { pages } from './pages';
 
 function setLightTheme(): void {
@@ -13,15 +15,18 @@ function setLightTheme(): void {
 }
 
 setLightTheme();
+// Masking must be decided before any page draws a PAN or UPI id.
+loadConfidentialPrefs();
 const navigator = new Navigator();
 navigator.start();
+// The first page does not wait for the clock; IPO timings pick the offset up on "timeSynced".
 void syncTime();
 
 const root = document.getElementById('root');
 if (root) {
   createRoot(root).render(
     <StrictMode>
-      <Frame navigator={navigator} pages={pages} />
+      <Frame navigator={navigator} pages={pages} confidentialSwitch={<ConfidentialSwitch />} />
     </StrictMode>,
   );
 }

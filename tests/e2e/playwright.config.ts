@@ -1,4 +1,9 @@
 import { defineConfig } from '@playwright/test';
+import path from 'node:path';
+
+// Several people run the tests in one working tree at once: each run keeps its results in its own folder, or
+// one run's start would wipe another's traces. Workers inherit the runner's choice through the environment.
+process.env.VELLORA_E2E_OUTPUT_DIR ??= path.join(import.meta.dirname, 'test-results', `run-${String(process.pid)}`);
 
 // Debian's Chromium, never a downloaded browser. The flags keep a closed network quiet and every run fresh
 // (Playwright gives each context its own profile folder).
@@ -16,6 +21,7 @@ const chromiumArgs = [
 export default defineConfig({
   testDir: '.',
   testMatch: '*.spec.ts',
+  outputDir: process.env.VELLORA_E2E_OUTPUT_DIR,
   globalSetup: './harness/global-setup.ts',
   // One service for the run; tests use their own mobile numbers, so they stay independent. Two cores are shared
   // by many people, so one worker.
