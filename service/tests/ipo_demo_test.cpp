@@ -181,8 +181,8 @@ void expectConsistentSubscription(const Json& r, const Json& sub) {
         const Json& cr = sub["croresBreakup"][i];
         const Json& sh = sub["sharesBreakup"][i];
         EXPECT_EQ(cr["category"], sh["category"]);
-        EXPECT_NEAR(cr["demandCr"].get<double>(), sh["applied"].get<double>() * price / 1e7, 0.005);
-        EXPECT_NEAR(cr["offeredCr"].get<double>(), sh["offered"].get<double>() * price / 1e7, 0.005);
+        EXPECT_NEAR(cr["demandCr"].get<double>(), sh["applied"].get<double>() * price / 1e7, 0.0051);  // rounded to paise
+        EXPECT_NEAR(cr["offeredCr"].get<double>(), sh["offered"].get<double>() * price / 1e7, 0.0051);  // rounded to paise
     }
     EXPECT_EQ(sub["applicationsBreakup"].back()["applied"], sub["summary"]["totalApplications"]);
 
@@ -227,6 +227,12 @@ TEST(DemoAmounts, RealisticAnchorsKeepTheirHeadlineFigures) {
     EXPECT_EQ(trend.back()["Gmp"], 570);
     EXPECT_LT(car["gmp"]["gmp_value"].get<double>(), 0);
     EXPECT_LT(car["listingPrice_Percentage"].get<double>(), 0);
+
+    // The load set fills every dashboard list.
+    const auto many = generatedIpos(300, today, 1);
+    EXPECT_EQ(currentUpcoming(many, "Open", 1000, 0, now)["total"], 100);
+    EXPECT_EQ(currentUpcoming(many, "Upcoming", 1000, 0, now)["total"], 100);
+    EXPECT_EQ(closed(many, 1000, 0, now)["total"], 100);
 
     // Same day, same records: the data set can be regenerated on every start.
     EXPECT_EQ(demoIpos(today), records);

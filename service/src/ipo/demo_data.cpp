@@ -479,8 +479,20 @@ std::vector<Json> generatedIpos(int count, std::chrono::year_month_day todayIndi
         s.registrar = kRegistrars[pick(std::size(kRegistrars))];
         s.sector = trade;
         s.city = "Mumbai, Maharashtra 400001";
-        s.startOffset = static_cast<int>(pick(60)) - 45;
-        s.endOffset = s.startOffset + 2;
+        // A third each open (all day), upcoming and closed, so every dashboard list is full.
+        switch (i % 3) {
+            case 0:
+                s.startOffset = -static_cast<int>(pick(3));
+                s.endOffset = s.startOffset + 3 + static_cast<int>(pick(2));
+                break;
+            case 1:
+                s.startOffset = 1 + static_cast<int>(pick(20));
+                s.endOffset = s.startOffset + 2;
+                break;
+            default:
+                s.endOffset = -1 - static_cast<int>(pick(60));
+                s.startOffset = s.endOffset - 2;
+        }
         const bool isSme = pick(3) == 0;
         s.maxPrice = isSme ? 40 + pick(160) : 100 + pick(1400);
         s.minPrice = static_cast<double>(static_cast<long long>(s.maxPrice * 0.95));

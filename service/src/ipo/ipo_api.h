@@ -45,13 +45,25 @@ enum class Status { Open, Upcoming, Closed };
 // India keeps UTC+05:30 all year, so the civil date needs no time-zone database.
 std::chrono::year_month_day indiaDate(std::chrono::sys_seconds nowUtc);
 
-// The demo set (about 15 IPOs: open, upcoming and closed, mainboard and SME) laid out around `todayIndia`.
+// The demo set laid out around `todayIndia` (offsets in exchange working days; 0 is today even on a weekend).
 // Deterministic: the same day always gives the same records, so it can be regenerated on every start.
-// Ids start at 1001.
+// What tests can rely on (id, symbol: role):
+//   open mainboard  1001 MEGHLOG closes today 17:00 (employee quota) · 1002 NILGIRI opened today ·
+//                   1003 VINDHYA mid-issue, no GMP, shareholder and employee quotas
+//   open SME        1004 SHREEJI closes today 16:00 · 1005 TRINETRA opened today, negative GMP ·
+//                   1006 KALPHEALTH mid-issue
+//   upcoming        1007 AAROHAN (opens next working day, GMP quoted) · 1008 SAHYADRI (SME, no GMP) ·
+//                   1009 BRAHMINFRA (no GMP)
+//   closed          1012 SHIVALIK (SME, allotment today, not out yet) · 1013 GANGAPIPES (allotment out, lists
+//                   tomorrow) · 1014 NARMADA (listed at a discount, GMP 0) · 1015 PRAGATI (SME, listed +90%)
+//                   · 1017 COASTAL (SME, no GMP, listed at a loss) · 1010 SUVARNAHFL (about 63x, QIB 209x,
+//                   shareholder and employee quotas, listed +114%) · 1016 UDAAN · 1011 KAVERIMOTR (2.4x, GMP
+//                   ₹570 to -₹40)
 std::vector<Json> demoIpos(std::chrono::year_month_day todayIndia);
 
-// `count` plausible records spread around `todayIndia`, deterministic for `seed` (for load and benchmark
-// runs). Ids start at 100001; symbols do not collide with the demo set.
+// `count` plausible records around `todayIndia`, deterministic for `seed` (for load and benchmark runs):
+// a third open all day, a third upcoming, a third closed. Ids start at 100001; symbols end in "G" and a
+// number, so they never collide with the demo set.
 std::vector<Json> generatedIpos(int count, std::chrono::year_month_day todayIndia, unsigned seed);
 
 // Status of one record at `nowUtc`: closed after the close time of the last bidding day (`dailyEndTime`,
