@@ -169,6 +169,28 @@ describe('IPO dashboard', () => {
     expect(screen.getByRole('searchbox', { name: 'Search IPOs' })).toBeEnabled();
   });
 
+  it('tags cards with the IPO id for administrators and carries the tour markers', async () => {
+    const claims = btoa(JSON.stringify({ sub: '1', mobile: '9000000001', exp: 4_102_444_800 })).replace(/=+$/, '');
+    localStorage.setItem('authToken', `e30.${claims}.sig`);
+    localStorage.setItem('auth', '1');
+    localStorage.setItem('mobileNumber', '9000000001');
+    stubService({});
+    const { container } = render(<Dashboard />);
+    const card = await screen.findByRole('article', { name: 'Last Day Ltd (NSE)' });
+    expect(within(card).getByText('ID: 1')).toBeInTheDocument();
+    expect(container.querySelector('[data-tour="dashboard-tabs"]')).toContainElement(tab(/^Open/));
+    expect(container.querySelector('[data-tour="dashboard-search"]')).toContainElement(
+      screen.getByRole('combobox', { name: 'Sort IPOs' }),
+    );
+  });
+
+  it('shows no ID tag to other users', async () => {
+    stubService({});
+    render(<Dashboard />);
+    const card = await screen.findByRole('article', { name: 'Last Day Ltd (NSE)' });
+    expect(within(card).queryByText(/^ID:/)).toBeNull();
+  });
+
   it('switches to the upcoming tab when nothing is open', async () => {
     stubService({ open: { status: 200, body: [] } });
     const user = userEvent.setup({ delay: null });

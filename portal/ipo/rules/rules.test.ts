@@ -1,6 +1,7 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   boardOf,
+  claimFreshOpen,
   closingCountdownMs,
   countdownLabel,
   extractIpoList,
@@ -277,6 +278,18 @@ describe('records', () => {
     expect(toIpoCard({}, 7).id).toBe('7');
     expect(toIpoCard({}, 7).title).toBe('—');
     expect(toIpoCard({}, 7)).not.toHaveProperty('issueSizeDisplay');
+  });
+
+  it('claims the fresh-open highlight once per browsing session, and plays it when storage fails', () => {
+    expect(claimFreshOpen('freshOpen_ACME_2025-8-12')).toBe(true);
+    expect(sessionStorage.getItem('freshOpen_ACME_2025-8-12')).toBe('1');
+    expect(claimFreshOpen('freshOpen_ACME_2025-8-12')).toBe(false);
+    expect(claimFreshOpen(undefined)).toBe(false);
+    const broken = vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
+      throw new Error('denied');
+    });
+    expect(claimFreshOpen('freshOpen_OTHER_2025-8-12')).toBe(true);
+    broken.mockRestore();
   });
 
   it.each([
