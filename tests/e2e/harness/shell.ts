@@ -1,0 +1,71 @@
+// The real desktop shell for smoke tests, started through the shell's own test harness (tests/shell/lib):
+// its own X display, a fresh home folder, and CDP for Playwright.
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import type { Browser, Page } from '@playwright/test';
+import { repoRoot } from './stack';
+
+interface Display {
+  display: string;
+  stop(): Promise<void>;
+}
+
+interface Home {
+  remove(): void;
+}
+
+export interface RunningShell {
+  page: Page;
+  browser: Browser;
+  stop(): Promise<void>;
+  alive(): boolean;
+  lines(): string[];
+}
+
+interface ShellLib {
+  startDisplay(): Promise<Display>;
+  makeHome(): Home;
+  launch(options: { display: Display; home: Home; binary: string; env: Record<string, string> }): Promise<Partial<RunningShell>>;
+}
+
+/** The shell binary: VELLORA_SHELL, else the product shell of the build, else its fixture build. */
+export function shellBinary(): string | undefined {
+  const build = path.join(repoRoot, process.env.BUILD ?? 'build', 'bin');
+  return [process.env.VELLORA_SHELL, path.join(build, 'vellora'), path.join(build, 'vellora-fixture')].find(
+    (candidate): candidate is string => Boolean(candidate && existsSync(candidate)),
+  );
+}
+
+/** Starts the shell with its window on `startUrl`; stop() ends the shell, its display and its home folder. */
+export async function startShell(binary: string, startUrl: string): Promise<RunningShell> {
+  const libPath = path.join(repoRoot, 'tests/shell/lib/shell.mjs');
+  const lib = (await import(libPath)) as ShellLib;
+  const display = await lib.startDisplay();
+  const home = lib.makeHome();
+  const cleanUp = async () => {
+    await display.stop();
+    home.remove();
+  };
+  let shell: Partial<RunningShell>;
+  try {
+    shell = await lib.launch({ display, home, binary, env: { VELLORA_DESKTOP_URL: startUrl } });
+  } catch (error) {
+    await cleanUp();
+    throw error;
+  }
+  const { page, browser, stop, alive, lines } = shell;
+  if (!page || !browser || !stop || !alive || !lines) {
+    await cleanUp();
+    throw new Error(`e2e: the shell ended during start-up:\n${shell.lines?.().join('\n') ?? ''}`);
+  }
+  return {
+    page,
+    browser,
+    alive,
+    lines,
+    stop: async () => {
+      await stop();
+      await cleanUp();
+    },
+  };
+}
