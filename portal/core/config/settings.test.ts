@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { localDefaults, readBuildId, readSettings } from './settings';
+import { readBuildId, readSettings } from './settings';
 
 describe('build settings', () => {
   it('falls back to the local defaults', () => {
@@ -8,7 +8,12 @@ describe('build settings', () => {
     expect(settings.serviceOrigin).toBe('http://127.0.0.1:8787');
     expect(settings.adminMobiles).toEqual(['9000000001']);
     expect(settings.gaMeasurementId).toBe('');
-    expect(settings.ifscDirectory).toBe(localDefaults.ifscDirectory);
+    expect(settings.ifscDirectory).toBe('http://127.0.0.1:8787/ifsc');
+  });
+
+  it('puts the IFSC directory beside the service unless it has its own address', () => {
+    expect(readSettings({ VELLORA_SERVICE_ORIGIN: 'http://127.0.0.1:41234' }).ifscDirectory).toBe('http://127.0.0.1:41234/ifsc');
+    expect(readSettings({ VELLORA_IFSC_DIRECTORY: 'https://ifsc.example' }).ifscDirectory).toBe('https://ifsc.example');
   });
 
   it.each([

@@ -54,7 +54,8 @@ export const localDefaults: Readonly<Record<keyof PortalSettings, string>> = {
   supportPhone: '+91 80000 00000',
   gaMeasurementId: '',
   clarityProjectId: '',
-  ifscDirectory: `${localService}/ifsc`,
+  // Without its own setting the directory is the stand-in the service answers at its origin.
+  ifscDirectory: '',
 };
 
 const loopbackHosts = new Set(['127.0.0.1', 'localhost', '[::1]']);
@@ -118,7 +119,8 @@ const schema = v.object({
 export function readSettings(env: Readonly<Record<string, string | undefined>>): PortalSettings {
   const raw: Record<string, unknown> = {};
   for (const key of Object.keys(settingVariables) as (keyof PortalSettings)[]) {
-    const value = (env[settingVariables[key]] ?? localDefaults[key]).trim();
+    let value = (env[settingVariables[key]] ?? localDefaults[key]).trim();
+    if (key === 'ifscDirectory' && !value) value = `${String(raw.serviceOrigin)}/ifsc`;
     raw[key] =
       key === 'adminMobiles'
         ? value
