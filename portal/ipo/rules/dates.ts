@@ -38,12 +38,28 @@ function parseIso(text: string): ParsedDate | undefined {
   return indiaFields(wallMs(fields) - offsetMin * 60_000);
 }
 
+// Lists repeat the same few date texts many times over (every card reads each date several times), so
+// results are kept by text. Cached results are frozen; callers only read them.
+const cache = new Map<string, Readonly<ParsedDate> | null>();
+const CACHE_LIMIT = 4096;
+
 /**
  * Dates from the service: ISO date-times ("2025-08-12T00:00:00"), year-month-day and
  * day-month-year. Zero parts, impossible days (31-02-2025) and any other text are no date.
  */
-export function parseIpoDate(value: unknown): ParsedDate | undefined {
+export function parseIpoDate(value: unknown): Readonly<ParsedDate> | undefined {
   if (typeof value !== 'string') return undefined;
+  let parsed = cache.get(value);
+  if (parsed === undefined) {
+    if (cache.size >= CACHE_LIMIT) cache.clear();
+    const fresh = parseText(value);
+    parsed = fresh ? Object.freeze(fresh) : null;
+    cache.set(value, parsed);
+  }
+  return parsed ?? undefined;
+}
+
+function parseText(value: string): ParsedDate | undefined {
   const text = value.trim();
   if (text === '') return undefined;
   if (text.includes('T')) return parseIso(text);
