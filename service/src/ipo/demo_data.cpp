@@ -21,7 +21,7 @@ constexpr const char* kCameo = "Cameo Corporate Services Ltd";
 
 // SME issues after the 2025 rules: bids of at least two lots, a market maker's share, and a smaller
 // institutional portion.
-IssueSpec sme(IssueSpec s) {
+IssueModel sme(IssueModel s) {
     s.sme = true;
     s.minLots = 2;
     s.faceValue = 10;
@@ -32,12 +32,12 @@ IssueSpec sme(IssueSpec s) {
     return s;
 }
 
-std::vector<IssueSpec> demoSpecs() {
-    std::vector<IssueSpec> out;
+std::vector<IssueModel> demoIssues() {
+    std::vector<IssueModel> out;
 
     // --- Open, mainboard -------------------------------------------------------------------------
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1001, s.symbol = "MEGHLOG", s.name = "Meghdoot Logistics Ltd", s.registrar = kKfin;
         s.sector = "Logistics and warehousing", s.city = "Andheri East, Mumbai, Maharashtra 400093";
         s.startOffset = -2, s.endOffset = 0;  // closes today
@@ -66,7 +66,7 @@ std::vector<IssueSpec> demoSpecs() {
         out.push_back(s);
     }
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1002, s.symbol = "NILGIRI", s.name = "Nilgiri Renewables Ltd", s.registrar = kMufg;
         s.sector = "Renewable power", s.city = "Guindy, Chennai, Tamil Nadu 600032";
         s.startOffset = 0, s.endOffset = 2;  // opened today
@@ -93,7 +93,7 @@ std::vector<IssueSpec> demoSpecs() {
         out.push_back(s);
     }
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1003, s.symbol = "VINDHYA", s.name = "Vindhya Specialty Chemicals Ltd", s.registrar = kKfin;
         s.sector = "Specialty chemicals", s.city = "GIDC Ankleshwar, Gujarat 393002";
         s.startOffset = -1, s.endOffset = 1;
@@ -123,7 +123,7 @@ std::vector<IssueSpec> demoSpecs() {
 
     // --- Open, SME -------------------------------------------------------------------------------
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1004, s.symbol = "SHREEJI", s.name = "Shreeji Agro Foods Ltd", s.registrar = kBigshare;
         s.exchange = "NSE", s.sector = "Packaged foods", s.city = "Rajkot, Gujarat 360003";
         s.startOffset = -2, s.endOffset = 0;  // closes today
@@ -145,7 +145,7 @@ std::vector<IssueSpec> demoSpecs() {
         out.push_back(sme(s));
     }
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1005, s.symbol = "TRINETRA", s.name = "Trinetra Precision Engineering Ltd",
         s.registrar = kSkyline;
         s.exchange = "BSE", s.sector = "Engineering components",
@@ -169,7 +169,7 @@ std::vector<IssueSpec> demoSpecs() {
         out.push_back(sme(s));
     }
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1006, s.symbol = "KALPHEALTH", s.name = "Kalpavriksh Healthcare Ltd", s.registrar = kMaashitla;
         s.exchange = "NSE", s.sector = "Hospitals", s.city = "Vaishali Nagar, Jaipur, Rajasthan 302021";
         s.startOffset = -1, s.endOffset = 1;
@@ -193,7 +193,7 @@ std::vector<IssueSpec> demoSpecs() {
 
     // --- Upcoming --------------------------------------------------------------------------------
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1007, s.symbol = "AAROHAN", s.name = "Aarohan Digital Payments Ltd", s.registrar = kKfin;
         s.sector = "Payments technology", s.city = "Koramangala, Bengaluru, Karnataka 560034";
         s.startOffset = 1, s.endOffset = 3;
@@ -218,7 +218,7 @@ std::vector<IssueSpec> demoSpecs() {
         out.push_back(s);
     }
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1008, s.symbol = "SAHYADRI", s.name = "Sahyadri Cold Chain Ltd", s.registrar = kPurva;
         s.exchange = "BSE", s.sector = "Cold storage", s.city = "Nashik, Maharashtra 422010";
         s.startOffset = 2, s.endOffset = 4;
@@ -238,7 +238,7 @@ std::vector<IssueSpec> demoSpecs() {
         out.push_back(sme(s));
     }
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1009, s.symbol = "BRAHMINFRA", s.name = "Brahmaputra Infra Projects Ltd", s.registrar = kMufg;
         s.sector = "Construction", s.city = "Dispur, Guwahati, Assam 781006";
         s.startOffset = 4, s.endOffset = 6;
@@ -260,7 +260,7 @@ std::vector<IssueSpec> demoSpecs() {
 
     // --- Closed ----------------------------------------------------------------------------------
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1010, s.symbol = "SUVARNAHFL", s.name = "Suvarna Housing Finance Ltd", s.registrar = kKfin;
         s.sector = "Housing finance", s.city = "Viman Nagar, Pune, Maharashtra 411014";
         s.startOffset = -12, s.endOffset = -10;
@@ -290,7 +290,7 @@ std::vector<IssueSpec> demoSpecs() {
         out.push_back(s);
     }
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1011, s.symbol = "KAVERIMOTR", s.name = "Kaveri Motors India Ltd", s.registrar = kKfin;
         s.sector = "Passenger vehicles", s.city = "Sriperumbudur, Kancheepuram, Tamil Nadu 602105";
         s.startOffset = -22, s.endOffset = -20;
@@ -315,7 +315,7 @@ std::vector<IssueSpec> demoSpecs() {
         out.push_back(s);
     }
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1012, s.symbol = "SHIVALIK", s.name = "Shivalik Textiles Ltd", s.registrar = kBigshare;
         s.exchange = "NSE", s.sector = "Textiles", s.city = "Ludhiana, Punjab 141003";
         s.startOffset = -3, s.endOffset = -1;  // allotment today, listing in two days
@@ -334,7 +334,7 @@ std::vector<IssueSpec> demoSpecs() {
         out.push_back(sme(s));
     }
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1013, s.symbol = "GANGAPIPES", s.name = "Ganga Pipes and Fittings Ltd", s.registrar = kMufg;
         s.sector = "Building materials", s.city = "Kanpur, Uttar Pradesh 208022";
         s.startOffset = -4, s.endOffset = -2;  // allotment out, lists tomorrow
@@ -354,7 +354,7 @@ std::vector<IssueSpec> demoSpecs() {
         out.push_back(s);
     }
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1014, s.symbol = "NARMADA", s.name = "Narmada BioPharma Ltd", s.registrar = kKfin;
         s.sector = "Pharmaceuticals", s.city = "Vadodara, Gujarat 390023";
         s.startOffset = -7, s.endOffset = -5;
@@ -376,7 +376,7 @@ std::vector<IssueSpec> demoSpecs() {
         out.push_back(s);
     }
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1015, s.symbol = "PRAGATI", s.name = "Pragati Electricals Ltd", s.registrar = kCameo;
         s.exchange = "BSE", s.sector = "Electrical equipment",
         s.city = "Ambattur, Chennai, Tamil Nadu 600058";
@@ -397,7 +397,7 @@ std::vector<IssueSpec> demoSpecs() {
         out.push_back(sme(s));
     }
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1016, s.symbol = "UDAAN", s.name = "Udaan Aerospace Components Ltd", s.registrar = kMufg;
         s.sector = "Aerospace and defence", s.city = "Peenya, Bengaluru, Karnataka 560058";
         s.startOffset = -17, s.endOffset = -15;
@@ -423,7 +423,7 @@ std::vector<IssueSpec> demoSpecs() {
         out.push_back(s);
     }
     {
-        IssueSpec s;
+        IssueModel s;
         s.id = 1017, s.symbol = "COASTAL", s.name = "Coastal Seafood Exports Ltd", s.registrar = kSkyline;
         s.exchange = "NSE", s.sector = "Seafood exports", s.city = "Bhimavaram, Andhra Pradesh 534202";
         s.startOffset = -11, s.endOffset = -9;
@@ -449,7 +449,7 @@ std::vector<IssueSpec> demoSpecs() {
 
 std::vector<Json> demoIpos(std::chrono::year_month_day todayIndia) {
     std::vector<Json> out;
-    for (const auto& spec : demoSpecs()) out.push_back(buildRecord(spec, todayIndia));
+    for (const auto& issue : demoIssues()) out.push_back(buildRecord(issue, todayIndia));
     return out;
 }
 
@@ -469,7 +469,7 @@ std::vector<Json> generatedIpos(int count, std::chrono::year_month_day todayIndi
     std::vector<Json> out;
     out.reserve(static_cast<std::size_t>(std::max(0, count)));
     for (int i = 0; i < count; ++i) {
-        IssueSpec s;
+        IssueModel s;
         const char* first = kFirst[pick(std::size(kFirst))];
         const char* trade = kTrade[pick(std::size(kTrade))];
         s.id = 100001 + i;

@@ -70,7 +70,7 @@ struct Peer {
 };
 
 // Everything needed to write one IPO record. Dates are working-day offsets from "today".
-struct IssueSpec {
+struct IssueModel {
     long id = 0;
     std::string symbol, name, sector, registrar, exchange = "Both", city;
     bool sme = false;
@@ -97,7 +97,7 @@ struct IssueSpec {
     std::string managingDirector;
 };
 
-Json buildRecord(const IssueSpec& spec, year_month_day today);
+Json buildRecord(const IssueModel& issue, year_month_day today);
 
 std::string base64(std::string_view bytes);
 std::string isinFor(std::string_view symbol, long id);

@@ -82,17 +82,17 @@ std::string initials(std::string_view name) {
 }
 
 // A small self-contained logo, so the demo shows pictures without any outside request.
-std::string logoFor(const IssueSpec& spec) {
+std::string logoFor(const IssueModel& issue) {
     static constexpr const char* kColours[] = {"#34785c", "#c08532", "#26251e",
                                                "#1f8a65", "#cf2d56", "#84847e"};
-    const char* colour = kColours[static_cast<std::size_t>(spec.id) % std::size(kColours)];
+    const char* colour = kColours[static_cast<std::size_t>(issue.id) % std::size(kColours)];
     std::string svg =
         "<svg xmlns='http://www.w3.org/2000/svg' width='96' height='96' viewBox='0 0 96 96'>"
         "<rect width='96' height='96' rx='12' fill='" +
         std::string(colour) +
         "'/><text x='48' y='60' font-family='Georgia,serif' font-size='38' text-anchor='middle' "
         "fill='#f7f7f4'>" +
-        initials(spec.name) + "</text></svg>";
+        initials(issue.name) + "</text></svg>";
     return "data:image/svg+xml;base64," + base64(svg);
 }
 
@@ -110,11 +110,11 @@ std::vector<year_month_day> workingDays(year_month_day first, year_month_day las
     return out;
 }
 
-void addGmp(Json& record, const IssueSpec& spec, year_month_day start, year_month_day listing,
+void addGmp(Json& record, const IssueModel& issue, year_month_day start, year_month_day listing,
             year_month_day today) {
-    if (spec.gmpPath.empty()) return;
+    if (issue.gmpPath.empty()) return;
     const auto window =
-        workingDays(shiftWorkingDays(start, -spec.gmpLeadDays), shiftWorkingDays(listing, -1));
+        workingDays(shiftWorkingDays(start, -issue.gmpLeadDays), shiftWorkingDays(listing, -1));
     Json points = Json::array();
     double latest = 0;
     year_month_day latestDay = start;
@@ -123,19 +123,19 @@ void addGmp(Json& record, const IssueSpec& spec, year_month_day start, year_mont
         const double pos = window.size() == 1
                                ? 0.0
                                : static_cast<double>(i) / static_cast<double>(window.size() - 1) *
-                                     static_cast<double>(spec.gmpPath.size() - 1);
-        const auto k = std::min(static_cast<std::size_t>(pos), spec.gmpPath.size() - 1);
-        const double next = spec.gmpPath[std::min(k + 1, spec.gmpPath.size() - 1)];
-        latest = std::round(spec.gmpPath[k] + (next - spec.gmpPath[k]) * (pos - static_cast<double>(k)));
+                                     static_cast<double>(issue.gmpPath.size() - 1);
+        const auto k = std::min(static_cast<std::size_t>(pos), issue.gmpPath.size() - 1);
+        const double next = issue.gmpPath[std::min(k + 1, issue.gmpPath.size() - 1)];
+        latest = std::round(issue.gmpPath[k] + (next - issue.gmpPath[k]) * (pos - static_cast<double>(k)));
         latestDay = window[i];
         points.insert(points.begin(), Json{{"Date", dayLabel(window[i])},
                                            {"Gmp", latest},
-                                           {"Gain", percentText(round2(latest / spec.maxPrice * 100))}});
+                                           {"Gain", percentText(round2(latest / issue.maxPrice * 100))}});
     }
     if (points.empty()) return;
     record["gmp"] = {{"gmp_value", latest},
-                     {"gmP_percentage", round2(latest / spec.maxPrice * 100)},
-                     {"gmP_source", "https://vellora.example/gmp/" + spec.symbol},
+                     {"gmP_percentage", round2(latest / issue.maxPrice * 100)},
+                     {"gmP_source", "https://vellora.example/gmp/" + issue.symbol},
                      {"gmP_LastUpdated", isoDateTime(latestDay, 9, 30)},
                      {"gmpTrendsJson", points.dump()}};
 }
@@ -148,57 +148,57 @@ struct Objective {
 
 }  // namespace
 
-Json buildRecord(const IssueSpec& spec, year_month_day today) {
-    const auto start = shiftWorkingDays(today, spec.startOffset);
-    const auto end = shiftWorkingDays(today, spec.endOffset);
+Json buildRecord(const IssueModel& issue, year_month_day today) {
+    const auto start = shiftWorkingDays(today, issue.startOffset);
+    const auto end = shiftWorkingDays(today, issue.endOffset);
     const auto allotment = shiftWorkingDays(end, 1);
     const auto refund = shiftWorkingDays(end, 2);
     const auto listing = shiftWorkingDays(end, 3);
-    const long long totalShares = spec.freshShares + spec.ofsShares;
-    const double freshCr = round2(static_cast<double>(spec.freshShares) * spec.maxPrice / kCrore);
-    const double ofsCr = round2(static_cast<double>(spec.ofsShares) * spec.maxPrice / kCrore);
+    const long long totalShares = issue.freshShares + issue.ofsShares;
+    const double freshCr = round2(static_cast<double>(issue.freshShares) * issue.maxPrice / kCrore);
+    const double ofsCr = round2(static_cast<double>(issue.ofsShares) * issue.maxPrice / kCrore);
     const double totalCr = round2(freshCr + ofsCr);
-    const bool bse = spec.exchange != "NSE";
-    const std::string site = "https://www." + slug(spec.name) + ".example";
-    const std::string docs = "https://docs.vellora.example/ipo/" + spec.symbol + "/";
+    const bool bse = issue.exchange != "NSE";
+    const std::string site = "https://www." + slug(issue.name) + ".example";
+    const std::string docs = "https://docs.vellora.example/ipo/" + issue.symbol + "/";
 
     Json record = {
-        {"ipoId", spec.id},
-        {"id", spec.id},
-        {"symbol", spec.symbol},
-        {"isin", isinFor(spec.symbol, spec.id)},
-        {"name", spec.name},
-        {"issuer", spec.name},
-        {"exchange", spec.exchange},
-        {"subType", spec.sme ? "SME" : "MainBoard"},
+        {"ipoId", issue.id},
+        {"id", issue.id},
+        {"symbol", issue.symbol},
+        {"isin", isinFor(issue.symbol, issue.id)},
+        {"name", issue.name},
+        {"issuer", issue.name},
+        {"exchange", issue.exchange},
+        {"subType", issue.sme ? "SME" : "MainBoard"},
         {"issueType", "EQUITY"},
         // Bidding runs from 10:00 to the board's close on the last day; readers use only the dates.
         {"biddingStartDate", isoDateTime(start, 10, 0)},
-        {"biddingEndDate", isoDateTime(end, spec.sme ? 16 : 17, 0)},
+        {"biddingEndDate", isoDateTime(end, issue.sme ? 16 : 17, 0)},
         {"allotmentDate", isoDateTime(allotment, 0, 0)},
         {"listingDate", isoDateTime(listing, 0, 0)},
-        {"minPrice", spec.minPrice},
-        {"maxPrice", spec.maxPrice},
-        {"cutoffPrice", spec.maxPrice},
-        {"faceValue", spec.faceValue},
-        {"lotSize", spec.lotSize},
-        {"minBidQuantity", spec.lotSize * spec.minLots},
+        {"minPrice", issue.minPrice},
+        {"maxPrice", issue.maxPrice},
+        {"cutoffPrice", issue.maxPrice},
+        {"faceValue", issue.faceValue},
+        {"lotSize", issue.lotSize},
+        {"minBidQuantity", issue.lotSize * issue.minLots},
         {"totalIssueSize_Amount", totalCr},
         {"totalIssueSize_Shares", totalShares},
-        {"logoUrl", logoFor(spec)},
-        {"registrar", spec.registrar},
-        {"registrarId", std::to_string(11000 + spec.id % 1000)},
+        {"logoUrl", logoFor(issue)},
+        {"registrar", issue.registrar},
+        {"registrarId", std::to_string(11000 + issue.id % 1000)},
         {"isAllotmentOut", sys_days{allotment} < sys_days{today}},  // published the evening of that day
-        {"isApplicableForSHA", spec.quotas.shareholderShares > 0},
-        {"isApplicableForEMP", spec.quotas.employeeShares > 0},
-        {"aboutCompany", spec.about},
-        {"detailsUrl", "https://vellora.example/ipo/" + spec.symbol},
+        {"isApplicableForSHA", issue.quotas.shareholderShares > 0},
+        {"isApplicableForEMP", issue.quotas.employeeShares > 0},
+        {"aboutCompany", issue.about},
+        {"detailsUrl", "https://vellora.example/ipo/" + issue.symbol},
         {"doc_DRHF_File", docs + "DRHP.pdf"},
         {"doc_RHP_File", docs + "RHP.pdf"},
     };
-    if (spec.dailyEndTime) record["dailyEndTime"] = spec.sme ? "16:00" : "17:00";
-    if (bse) record["bseScriptCode"] = std::to_string((spec.sme ? 543000 : 544000) + spec.id % 1000);
-    if (spec.quotas.anchorOfQib > 0 && sys_days{start} <= sys_days{today})
+    if (issue.dailyEndTime) record["dailyEndTime"] = issue.sme ? "16:00" : "17:00";
+    if (bse) record["bseScriptCode"] = std::to_string((issue.sme ? 543000 : 544000) + issue.id % 1000);
+    if (issue.quotas.anchorOfQib > 0 && sys_days{start} <= sys_days{today})
         record["doc_Anchor_Investor_List"] = docs + "Anchor-Allocation.pdf";
 
     record["scheduleJson"] =
@@ -213,10 +213,10 @@ Json buildRecord(const IssueSpec& spec, year_month_day today) {
     // Use of the fresh issue: amounts in crore and their share of it; what the four heads leave is the
     // issue expenses, which the portal shows as the remainder.
     const Objective objectives[] = {
-        {"CapitalExpenditure", "Capital expenditure on new capacity and equipment", spec.use.capex},
-        {"RepaymentOfBorrowings", "Repayment or prepayment of outstanding borrowings", spec.use.debt},
-        {"WorkingCapital", "Funding incremental working capital requirements", spec.use.workingCapital},
-        {"GeneralCorporatePurpose", "General corporate purposes", spec.use.general},
+        {"CapitalExpenditure", "Capital expenditure on new capacity and equipment", issue.use.capex},
+        {"RepaymentOfBorrowings", "Repayment or prepayment of outstanding borrowings", issue.use.debt},
+        {"WorkingCapital", "Funding incremental working capital requirements", issue.use.workingCapital},
+        {"GeneralCorporatePurpose", "General corporate purposes", issue.use.general},
     };
     Json utilisation = Json::object();
     Json objectiveList = Json::array();
@@ -240,17 +240,17 @@ Json buildRecord(const IssueSpec& spec, year_month_day today) {
             "receive "
             "any proceeds.";
     }
-    record["strengthsJson"] = Json(spec.strengths).dump();
-    record["risksJson"] = Json(spec.risks).dump();
+    record["strengthsJson"] = Json(issue.strengths).dump();
+    record["risksJson"] = Json(issue.risks).dump();
 
-    addGmp(record, spec, start, listing, today);
-    if (spec.listingPrice && sys_days{listing} < sys_days{today}) {
-        record["listingPrice"] = *spec.listingPrice;
+    addGmp(record, issue, start, listing, today);
+    if (issue.listingPrice && sys_days{listing} < sys_days{today}) {
+        record["listingPrice"] = *issue.listingPrice;
         record["listingPrice_Percentage"] =
-            round2((*spec.listingPrice - spec.maxPrice) / spec.maxPrice * 100);
-        const double current = spec.currentPrice.value_or(*spec.listingPrice);
+            round2((*issue.listingPrice - issue.maxPrice) / issue.maxPrice * 100);
+        const double current = issue.currentPrice.value_or(*issue.listingPrice);
         record["currentPrice"] = current;
-        record["currentPrice_Percentage"] = round2((current - spec.maxPrice) / spec.maxPrice * 100);
+        record["currentPrice_Percentage"] = round2((current - issue.maxPrice) / issue.maxPrice * 100);
     }
 
     const auto created = std::min(sys_days{shiftWorkingDays(start, -5)}, sys_days{today});
@@ -262,45 +262,45 @@ Json buildRecord(const IssueSpec& spec, year_month_day today) {
     record["updatedAt"] = isoDateTime(year_month_day{std::min(updated, sys_days{today})}, 9, 30);
 
     Json peers = Json::array();
-    for (const auto& p : spec.peers)
+    for (const auto& p : issue.peers)
         peers.push_back({{"company", p.company},
                          {"revenueCr", p.revenueCr},
                          {"eps", p.eps},
                          {"peRatio", p.peRatio},
                          {"ronw", p.ronw}});
-    const auto* reg = registrarInfo(spec.registrar);
-    Json registrarContact = {{"name", spec.registrar}};
+    const auto* reg = registrarInfo(issue.registrar);
+    Json registrarContact = {{"name", issue.registrar}};
     if (reg != nullptr) {
         registrarContact["phone"] = reg->phone;
         registrarContact["email"] = reg->email;
         registrarContact["website"] = reg->website;
     }
-    const auto& q = spec.quotas;
+    const auto& q = issue.quotas;
     record["extras"] = {
         {"detail",
-         {{"promoters", splitList(spec.promoters)},
-          {"leadManagers", splitList(spec.leadManagers)},
+         {{"promoters", splitList(issue.promoters)},
+          {"leadManagers", splitList(issue.leadManagers)},
           {"peersComparison", peers},
           {"objectives", objectiveList},
-          {"preIssueShares", spec.preIssueShares},
-          {"freshShares", spec.freshShares},
-          {"epsPre", spec.epsPre},
-          {"navPerShare", spec.navPerShare},
-          {"ronw", spec.ronw},
-          {"roce", spec.roce},
-          {"debtToEquity", spec.debtToEquity},
-          {"ebitdaMargin", spec.ebitdaMargin},
-          {"patMargin", spec.patMargin},
+          {"preIssueShares", issue.preIssueShares},
+          {"freshShares", issue.freshShares},
+          {"epsPre", issue.epsPre},
+          {"navPerShare", issue.navPerShare},
+          {"ronw", issue.ronw},
+          {"roce", issue.roce},
+          {"debtToEquity", issue.debtToEquity},
+          {"ebitdaMargin", issue.ebitdaMargin},
+          {"patMargin", issue.patMargin},
           {"companyContactDetails",
-           {{"registeredOffice", spec.city},
-            {"phone", "+91 22 4000 " + std::to_string(1000 + spec.id % 9000)},
-            {"email", "investors@" + slug(spec.name) + ".example"},
+           {{"registeredOffice", issue.city},
+            {"phone", "+91 22 4000 " + std::to_string(1000 + issue.id % 9000)},
+            {"email", "investors@" + slug(issue.name) + ".example"},
             {"website", site},
-            {"managingDirector", spec.managingDirector},
-            {"yearFounded", spec.yearFounded},
-            {"sector", spec.sector}}},
+            {"managingDirector", issue.managingDirector},
+            {"yearFounded", issue.yearFounded},
+            {"sector", issue.sector}}},
           {"registrarContactDetails", registrarContact},
-          {"sourcesFound", spec.sme ? Json{"NSE Emerge / BSE SME", "RHP"} : Json{"NSE", "BSE", "RHP"}}}},
+          {"sourcesFound", issue.sme ? Json{"NSE Emerge / BSE SME", "RHP"} : Json{"NSE", "BSE", "RHP"}}}},
         {"subscription",
          {{"qib", q.qib},
           {"nii", q.nii},
@@ -309,12 +309,12 @@ Json buildRecord(const IssueSpec& spec, year_month_day today) {
           {"shareholderShares", q.shareholderShares},
           {"marketMaker", q.marketMaker},
           {"final",
-           {{"qib", spec.times.qib},
-            {"bhni", spec.times.bhni},
-            {"shni", spec.times.shni},
-            {"retail", spec.times.retail},
-            {"employee", spec.times.employee},
-            {"shareholder", spec.times.shareholder}}}}},
+           {{"qib", issue.times.qib},
+            {"bhni", issue.times.bhni},
+            {"shni", issue.times.shni},
+            {"retail", issue.times.retail},
+            {"employee", issue.times.employee},
+            {"shareholder", issue.times.shareholder}}}}},
     };
     return record;
 }
