@@ -72,11 +72,19 @@ describe('frame', () => {
     expect(screen.getByRole('button', { name: 'Logout' })).toBeInTheDocument();
   });
 
-  it('opens the administrators group by itself on one of its pages', () => {
+  it('opens the administrators group by itself on one of its pages; its button still closes it', async () => {
+    const user = userEvent.setup();
     storeSession({ sub: 'u1', exp: future() }, settings.adminMobiles[0]);
-    mount('/admin/gmp', registry({}));
-    expect(screen.getByRole('button', { name: 'IPO Management' })).toHaveAttribute('aria-expanded', 'true');
+    mount('/dashboard', registry({}));
+    const group = screen.getByRole('button', { name: 'IPO Management' });
+    expect(group).toHaveAttribute('aria-expanded', 'false');
+    act(() => {
+      window.dispatchEvent(new CustomEvent('navigate', { detail: { page: 'gmp', navItem: 'gmp' } }));
+    });
+    expect(group).toHaveAttribute('aria-expanded', 'true');
     expect(screen.getByRole('button', { name: 'GMP' })).toHaveAttribute('aria-current', 'page');
+    await user.click(group);
+    expect(screen.queryByRole('button', { name: 'GMP' })).not.toBeInTheDocument();
   });
 
   it('ends an expired session with one notice on the login page', () => {

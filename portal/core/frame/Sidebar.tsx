@@ -72,8 +72,13 @@ export interface SidebarProps {
 export function Sidebar({ navItem, signedIn, admin, open, confidentialSwitch }: SidebarProps) {
   const listRef = useRef<HTMLUListElement>(null);
   const [bar, setBar] = useState<{ top: number; height: number } | null>(null);
-  const [groupOpen, setGroupOpen] = useState(false);
-  const groupShown = groupOpen || adminNavItems.has(navItem);
+  const [groupOpen, setGroupOpen] = useState(() => adminNavItems.has(navItem));
+  // Arriving on one of the group's pages opens the group; its button still closes it afterwards.
+  const [seenNavItem, setSeenNavItem] = useState(navItem);
+  if (navItem !== seenNavItem) {
+    setSeenNavItem(navItem);
+    if (adminNavItems.has(navItem)) setGroupOpen(true);
+  }
   const activeIndex = mainEntries.findIndex((e) => e.id === navItem);
 
   useLayoutEffect(() => {
@@ -144,15 +149,15 @@ export function Sidebar({ navItem, signedIn, admin, open, confidentialSwitch }: 
             <button
               type="button"
               className="v-sidebar__entry v-sidebar__group-toggle"
-              aria-expanded={groupShown}
-              onClick={() => setGroupOpen(!groupShown)}
+              aria-expanded={groupOpen}
+              onClick={() => setGroupOpen(!groupOpen)}
             >
               <span>IPO Management</span>
-              <span className={`v-sidebar__chevron${groupShown ? ' v-sidebar__chevron--open' : ''}`}>
+              <span className={`v-sidebar__chevron${groupOpen ? ' v-sidebar__chevron--open' : ''}`}>
                 <ChevronIcon />
               </span>
             </button>
-            {groupShown && (
+            {groupOpen && (
               <ul className="v-sidebar__list v-sidebar__group-list">
                 {adminEntries.map(({ id, page, label, icon: EntryIcon }) => (
                   <li key={id}>
