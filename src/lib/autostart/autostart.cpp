@@ -1,7 +1,6 @@
 #include "autostart/autostart.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -27,10 +26,14 @@ std::optional<std::string> ApplyDefault(
     if (auto error = registration.Enable()) return error;
 
     std::ofstream out(marker, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot write " + marker.string() + ": " + std::strerror(errno);
+    if (!out)
+        return "cannot write " + marker.string() + ": " +
+               std::error_code(errno, std::generic_category()).message();
     out << '1';
     out.close();
-    if (!out) return "cannot write " + marker.string() + ": " + std::strerror(errno);
+    if (!out)
+        return "cannot write " + marker.string() + ": " +
+               std::error_code(errno, std::generic_category()).message();
     return std::nullopt;
 }
 

@@ -1,7 +1,6 @@
 #include "autostart/xdg_autostart.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -62,7 +61,9 @@ std::variant<bool, std::string> XdgAutostart::IsEnabled() {
         return false;
     }
     std::ifstream in(path);
-    if (!in) return "cannot read " + path.string() + ": " + std::strerror(errno);
+    if (!in)
+        return "cannot read " + path.string() + ": " +
+               std::error_code(errno, std::generic_category()).message();
     bool in_entry_group = false;
     bool hidden = false;
     for (std::string raw; std::getline(in, raw);) {
@@ -105,7 +106,9 @@ std::optional<std::string> XdgAutostart::Enable() {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << entry.str();
         out.close();
-        if (!out) return "cannot write " + temp.string() + ": " + std::strerror(errno);
+        if (!out)
+            return "cannot write " + temp.string() + ": " +
+                   std::error_code(errno, std::generic_category()).message();
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {

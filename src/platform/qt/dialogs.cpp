@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
+#include <future>
+#include <memory>
 
 namespace vellora::qt {
 namespace {
@@ -28,11 +30,19 @@ bool MessageDialogs::Show(const update::MessageRequest& box) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) return false;
     if (QThread::currentThread() == app->thread()) return ShowOnMainThread(parent_.data(), box);
-    bool ok = false;
-    // parent_ is read on the main thread only, where the window lives and dies.
+    // The promise travels with the queued call: if the application ends before the box is shown, the call
+    // is dropped, the promise is broken and the worker gets "not OK" instead of waiting for ever.
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = answer->get_future();
+    QPointer<QWidget> parent = parent_;
     QMetaObject::invokeMethod(
-        app, [&] { ok = ShowOnMainThread(parent_.data(), box); }, Qt::BlockingQueuedConnection);
-    return ok;
+        app, [answer, parent, box] { answer->set_value(ShowOnMainThread(parent.data(), box)); },
+        Qt::QueuedConnection);
+    try {
+        return result.get();
+    } catch (const std::future_error&) {
+        return false;
+    }
 }
 
 }  // namespace vellora::qt
