@@ -26,7 +26,7 @@ import {
   type View,
 } from './model';
 import { markKeystroke, measureDrawn } from './perf';
-import { EmptyState, InfoDialog, Skeletons, StoreBadges } from './States';
+import { EmptyState, NotYetOpenDialog, Skeletons, StoreBadges } from './States';
 import { useDashboardData } from './useDashboardData';
 import './dashboard.css';
 
@@ -175,12 +175,7 @@ export function Dashboard() {
         onView={chooseView}
       />
       {body}
-      {notOpen && (
-        <InfoDialog title="IPO Not Yet Open" onClose={closeDialog}>
-          The IPO <strong>{notOpen.title}</strong> will be open on <strong>{notOpen.openDate}</strong>. Please check back
-          then to apply.
-        </InfoDialog>
-      )}
+      <NotYetOpenDialog card={notOpen} onClose={closeDialog} />
     </div>
   );
 }

@@ -1,6 +1,7 @@
-import { useEffect, useRef, type ReactNode } from 'react';
 import noIpo from '../assets/no-ipo.svg';
 import { settings } from '../../core/config';
+import { Dialog } from '../../core/widgets';
+import type { IpoCard } from '../rules';
 
 export function Skeletons() {
   return (
@@ -68,35 +69,22 @@ export function StoreBadges() {
   );
 }
 
-/** A modal information dialog; Escape, "Close" and a click outside close it. */
-export function InfoDialog({ title, children, onClose }: { title: string; children: ReactNode; onClose: () => void }) {
-  const closeRef = useRef<HTMLButtonElement>(null);
-  useEffect(() => {
-    closeRef.current?.focus();
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') onClose();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [onClose]);
+/** Applying before an IPO opens: when it opens, and a "Close" button (a click outside closes it too). */
+export function NotYetOpenDialog({ card, onClose }: { card: IpoCard | null; onClose: () => void }) {
   return (
-    <div className="ipod-overlay" onClick={onClose}>
-      <div
-        className="ipod-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="ipod-dialog-title"
-        onClick={(e) => e.stopPropagation()}
-      >
-        <span className="ipod-dialog-icon" aria-hidden="true">
-          i
-        </span>
-        <h2 id="ipod-dialog-title">{title}</h2>
-        <p>{children}</p>
-        <button ref={closeRef} type="button" className="ipod-btn ipod-btn--primary" onClick={onClose}>
-          Close
-        </button>
-      </div>
-    </div>
+    <Dialog
+      open={card !== null}
+      kind="info"
+      title="IPO Not Yet Open"
+      body={
+        <>
+          The IPO <strong>{card?.title}</strong> will be open on <strong>{card?.openDate}</strong>. Please check back
+          then to apply.
+        </>
+      }
+      confirmText="Close"
+      onConfirm={onClose}
+      onClose={onClose}
+    />
   );
 }
