@@ -239,6 +239,7 @@ TEST(Reads, ToleratesOddStoredRecords) {
         {"end before start", {{"biddingStartDate", "2026-12-20"}}, false},
         {"broken extras", {{"extras", {{"detail", 1}, {"subscription", {{"final", "x"}}}}}}, true},
         {"zero price and lot", {{"maxPrice", 0}, {"lotSize", 0}, {"minBidQuantity", 0}}, true},
+        {"absurd share count", {{"totalIssueSize_Shares", 1e300}}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -33,9 +33,12 @@ double num(const Json& j, const char* key, double fallback = 0) {
     return it != j.end() && it->is_number() ? it->get<double>() : fallback;
 }
 
+// A whole count; a value no share count can reach reads as none rather than overflowing.
 long long count(const Json& j, const char* key) {
     const auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<long long>() : 0;
+    if (it == j.end() || !it->is_number()) return 0;
+    const double v = it->get<double>();
+    return std::isfinite(v) && std::abs(v) < 1e15 ? static_cast<long long>(v) : 0;
 }
 
 std::string text(const Json& j, const char* key) {
