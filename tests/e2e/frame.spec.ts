@@ -28,6 +28,8 @@ test('401 answers while signed in end the session once: notice, login page, filt
     localStorage.setItem('confidentialModePrefs', '{"enabled":true}');
     localStorage.setItem('siteTourCompleted', 'true');
   });
+  await page.getByRole('button', { name: 'IPO Bids' }).click();
+  await expect(page).toHaveURL(/\/bids$/);
   // Every service answer is now a 401, as after the service revoked the session; the dashboard reads several.
   let refused = 0;
   await page.route(/\/api\//, async (route) => {
@@ -62,7 +64,7 @@ test('history steps follow the pages; an address of the admin group steps back t
   await signIn(page, uniqueMobile());
   await page.getByRole('button', { name: 'IPO Bids' }).click();
   await expect(page).toHaveURL(/\/bids$/);
-  await page.getByRole('button', { name: 'Settings' }).click();
+  await page.getByRole('button', { name: 'Settings', exact: true }).click();
   await expect(page).toHaveURL(/\/settings$/);
 
   await page.goBack();
@@ -85,7 +87,27 @@ test('narrow windows get the mobile header and an off-canvas sidebar', async ({ 
   await expect(sidebar).not.toBeInViewport();
   await page.getByRole('button', { name: 'Open navigation menu' }).click();
   await expect(sidebar).toBeInViewport();
-  await sidebar.getByRole('button', { name: 'Settings' }).click();
+  await sidebar.getByRole('button', { name: 'Settings', exact: true }).click();
   await expect(page).toHaveURL(/\/settings$/);
   await expect(sidebar).not.toBeInViewport();
+});
+
+test('reloads follow the address rules', async ({ page }) => {
+  await page.goto('/login');
+  await signIn(page, uniqueMobile());
+  const cases: [address: string, shown: RegExp, highlighted: string][] = [
+    ['/accounts/edit/42', /\/accounts$/, 'Accounts'],
+    ['/bids/view/7', /\/bids$/, 'IPO Bids'],
+    // An address no rule knows reopens the page shown last.
+    ['/no/such/page', /\/bids$/, 'IPO Bids'],
+    ['/details/NOSUCHIPO', /\/details\/NOSUCHIPO$/, 'IPO Dashboard'],
+  ];
+  for (const [address, shown, highlighted] of cases) {
+    await page.goto(address);
+    await expect(page, address).toHaveURL(shown);
+    await expect(page.getByRole('button', { name: highlighted }), address).toHaveAttribute('aria-current', 'page');
+  }
+  await page.evaluate(() => localStorage.removeItem('mobileNumber'));
+  await page.goto('/otp');
+  await expect(page).toHaveURL(/\/login$/);
 });

@@ -63,6 +63,8 @@ describe('start-up', () => {
     expect(host.location).toBe(address);
     expect(host.history.every(([kind]) => kind === 'replace')).toBe(true);
     expect(host.announced.at(-1)?.page).toBe(page);
+    const remembered = page === 'login' || page === 'otp' ? ((stored as { currentPage?: string }).currentPage ?? null) : page;
+    expect(localStorage.getItem('currentPage')).toBe(remembered);
   });
 
   it('keeps a signed-out protected address for after the sign-in', () => {

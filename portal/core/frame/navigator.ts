@@ -206,6 +206,7 @@ export class Navigator {
     if (isSignedIn() || !needsSession(page)) {
       const navItem = pageTable[page].navItem;
       this.show(page, navItem);
+      this.remember(page);
       this.syncAddress('replace');
       this.announce({ page, navItem, ipoData: this.state.ipo });
       return;
