@@ -190,11 +190,14 @@ describe('update check', () => {
     });
   });
 
-  test('a missing package or a package that does not match its signature fails with the box, installing nothing', async () => {
+  test('a missing package, a package that does not match its signature or a failing installer ends with the box', async () => {
     const tampered = Buffer.from(pkg.bytes);
     tampered[tampered.length - 2] ^= 1;
+    const failing = Buffer.from(`#!/bin/sh\nprintf '%s\\n' "$@" > '${pkg.record}.failed'\nexit 3\n`);
     const cases = [
       { bytes: pkg.bytes, status: 404, line: 'update install failed: Download request failed with status: 404' },
+      // Verified, run, and failed: the running version stays.
+      { bytes: failing, signature: sign(work, failing), status: 200, line: 'update install failed: the installer exited with code 3' },
       {
         bytes: tampered,
         status: 200,
@@ -203,7 +206,8 @@ describe('update check', () => {
     ];
     for (const c of cases) {
       rmSync(pkg.record, { force: true });
-      server.state.manifest = manifest(server.base, '2.0.0', goodSignature);
+      rmSync(`${pkg.record}.failed`, { force: true });
+      server.state.manifest = manifest(server.base, '2.0.0', c.signature ?? goodSignature);
       server.state.package = c.bytes;
       server.state.packageStatus = c.status;
       await withShell(async (shell) => {
@@ -212,6 +216,7 @@ describe('update check', () => {
         await answerBox(display, 'Update failed', 'Return');
         assert.ok(packageRequested());
         assert.ok(!existsSync(pkg.record), 'nothing unverified ran');
+        assert.equal(existsSync(`${pkg.record}.failed`), c.bytes === failing);
         assert.ok(shell.alive(), 'the running version continues');
       });
     }
