@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/settings.h"
+
+namespace vellora::svc {
+namespace {
+
+std::map<std::string, std::string> gEnv;
+std::optional<std::string> fakeEnv(const char* name) {
+    const auto it = gEnv.find(name);
+    if (it == gEnv.end()) return std::nullopt;
+    return it->second;
+}
+
+struct SettingsCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string error;  // empty: must parse
+    std::function<void(const Settings&)> check;
+};
+
+class SettingsTest : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsTest, ParsesOrExplains) {
+    const auto& c = GetParam();
+    gEnv = c.env;
+    if (!c.error.empty()) {
+        try {
+            parseSettings(c.args, fakeEnv);
+            FAIL() << "expected an error containing " << c.error;
+        } catch (const SettingsError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+        return;
+    }
+    const Settings s = parseSettings(c.args, fakeEnv);
+    c.check(s);
+}
+
+const std::map<std::string, std::string> kHome = {{"HOME", "/home/asha"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsTest,
+    ::testing::Values(
+        SettingsCase{"Defaults",
+                     {},
+                     kHome,
+                     "",
+                     [](const Settings& s) {
+                         EXPECT_EQ(s.port, 8787);
+                         EXPECT_EQ(s.dataDir, "/home/asha/.local/share/com.northlake.vellora/service");
+                         EXPECT_EQ(s.smsOutbox, s.dataDir / "sms-outbox.txt");
+                         EXPECT_EQ(s.adminMobiles, std::vector<std::string>{"9000000001"});
+                         EXPECT_EQ(s.allowedOrigins, defaultAllowedOrigins());
+                         EXPECT_TRUE(s.jwtSecret.empty());
+                         EXPECT_TRUE(s.demoSeed);
+                         EXPECT_FALSE(s.testClockEndpoint);
+                     }},
+        SettingsCase{"XdgDataHome",
+                     {},
+                     {{"HOME", "/home/asha"}, {"XDG_DATA_HOME", "/data"}},
+                     "",
+                     [](const Settings& s) { EXPECT_EQ(s.dataDir, "/data/com.northlake.vellora/service"); }},
+        SettingsCase{
+            "FlagsBeatEnvironment",
+            {"--port=0", "--admin-mobiles", "9876543210, 9000000009", "--clock-offset-ms", "-86400000",
+             "--no-demo-seed", "--enable-test-clock"},
+            {{"HOME", "/h"}, {"VELLORA_SERVICE_PORT", "9000"}, {"VELLORA_ADMIN_MOBILES", "9111111111"}},
+            "",
+            [](const Settings& s) {
+                EXPECT_EQ(s.port, 0);
+                EXPECT_EQ(s.adminMobiles, (std::vector<std::string>{"9876543210", "9000000009"}));
+                EXPECT_EQ(s.clockOffsetMs, -86400000);
+                EXPECT_FALSE(s.demoSeed);
+                EXPECT_TRUE(s.testClockEndpoint);
+            }},
+        SettingsCase{"EnvironmentApplies",
+                     {},
+                     {{"HOME", "/h"},
+                      {"VELLORA_SERVICE_PORT", "9000"},
+                      {"VELLORA_JWT_SECRET", std::string(40, 'k')},
+                      {"VELLORA_DEMO_SEED", "off"},
+                      {"VELLORA_ALLOWED_ORIGINS", "http://localhost:3000"}},
+                     "",
+                     [](const Settings& s) {
+                         EXPECT_EQ(s.port, 9000);
+                         EXPECT_EQ(s.jwtSecret, std::string(40, 'k'));
+                         EXPECT_FALSE(s.demoSeed);
+                         EXPECT_EQ(s.allowedOrigins, std::vector<std::string>{"http://localhost:3000"});
+                     }},
+        SettingsCase{"PortNotANumber", {"--port", "80a"}, kHome, "--port: expected a whole number", nullptr},
+        SettingsCase{"PortOutOfRange", {"--port", "70000"}, kHome, "out of range", nullptr},
+        SettingsCase{"ShortSecret", {"--jwt-secret", "short"}, kHome, "at least 32 characters", nullptr},
+        SettingsCase{"BadAdminMobile", {"--admin-mobiles", "12345"}, kHome, "not a 10-digit mobile", nullptr},
+        SettingsCase{
+            "OriginWithPath", {"--allowed-origins", "http://x.test/app"}, kHome, "is not an origin", nullptr},
+        SettingsCase{"BadSwitch", {"--demo-seed", "maybe"}, kHome, "expected on or off", nullptr},
+        SettingsCase{"MissingValue", {"--data-dir"}, kHome, "needs a value", nullptr},
+        SettingsCase{"UnknownFlag", {"--colour"}, kHome, "unknown option", nullptr},
+        SettingsCase{"BadEnvironmentNamesVariable",
+                     {},
+                     {{"HOME", "/h"}, {"VELLORA_SERVICE_PORT", "x"}},
+                     "VELLORA_SERVICE_PORT",
+                     nullptr},
+        SettingsCase{"NoHomeNoDataDir", {}, {}, "HOME is not set", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsHelp, ListsEveryFlagAndItsVariable) {
+    const std::string help = helpText();
+    for (const char* text : {"--port", "--data-dir", "--jwt-secret", "VELLORA_JWT_SECRET", "--admin-mobiles",
+                             "--allowed-origins", "--sms-outbox", "--clock-offset-ms", "--demo-seed",
+                             "--print-demo-users", "--enable-test-clock", "--otp-send-limit"}) {
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    }
+}
+
+}  // namespace
+}  // namespace vellora::svc
