@@ -116,6 +116,10 @@ export class ServiceProcess {
       '1000',
     ];
     const child = spawn(serviceBinary(), args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    // A runner that ends without its teardown (Ctrl-C, a crash) must not leave the service running.
+    const killOnExit = () => child.kill('SIGKILL');
+    process.once('exit', killOnExit);
+    child.once('exit', () => process.off('exit', killOnExit));
     return new Promise((resolve, reject) => {
       let output = '';
       const timer = setTimeout(() => {
