@@ -44,14 +44,19 @@ function withKeys(cards: IpoCard[]): [string, IpoCard][] {
 
 const FIRST_CARDS = 24;
 
+/** How many cards of a new list to draw at once: no more than were on screen, and at least a screenful. */
+const firstSlice = (previousCount: number, length: number): number =>
+  Math.max(FIRST_CARDS, Math.min(previousCount, length));
+
 /**
  * Every card of the tab, drawn in slices: the first screenful at once and the rest in the following
- * frames, so a long list never holds up the first paint or a keystroke.
+ * frames, so a long list never holds up the first paint or a keystroke. A list that changes (a status
+ * refresh, a narrower search) keeps the cards already drawn, so nothing on screen is drawn anew.
  */
 function Grid({ cards, admin, onApply }: { cards: IpoCard[]; admin: boolean; onApply: (card: IpoCard) => void }) {
   const [shown, setShown] = useState({ cards, count: FIRST_CARDS });
-  if (shown.cards !== cards) setShown({ cards, count: FIRST_CARDS });
-  const count = shown.cards === cards ? shown.count : FIRST_CARDS;
+  const count = shown.cards === cards ? shown.count : firstSlice(shown.count, cards.length);
+  if (shown.cards !== cards) setShown({ cards, count });
   useEffect(() => {
     if (count >= cards.length) return;
     const frame = requestAnimationFrame(() =>
