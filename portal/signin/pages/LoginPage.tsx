@@ -20,6 +20,7 @@ export default function LoginPage({ onCodeSent }: PageProps) {
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
+    if (sending) return;
     const problem = mobileError(mobile);
     if (problem) {
       setError(problem);

@@ -67,6 +67,8 @@ export default function OtpPage({ mobile, onChangeNumber, onSignedIn }: PageProp
 
   const verify = async (event: FormEvent) => {
     event.preventDefault();
+    // Enter reaches the form even while the button is disabled; one code is checked once.
+    if (verifying) return;
     if (!complete) {
       setError('Please enter the complete 6-digit OTP');
       return;
