@@ -12,6 +12,7 @@
 #include "opener.h"
 #include "setup.h"
 #include "shell.h"
+#include "termination.h"
 #include "tray/tray.h"
 #include "tray_icon.h"
 #include "vellora/build_config.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
             diagnostics.Line("error while building Vellora desktop: " + *error);
             return kStartupFailure;
         }
+        vellora::qt::QuitOnTerminationSignals([&shell] { shell.Quit(0); });
         exit_code = QApplication::exec();
     }
     // After the shell is gone, so the new version finds the web view's storage flushed.

@@ -81,7 +81,7 @@ export function makeHome() {
 }
 
 // Starts the shell; resolves once CDP answers (or the process ends first, for start-up failures).
-export async function launch({ display, home, binary = fixtureShell, env = {} }) {
+export async function launch({ display, home, binary = fixtureShell, env = {}, connect = true }) {
   const port = await freePort();
   const child = spawn(binary, [], {
     env: {
@@ -128,10 +128,13 @@ export async function launch({ display, home, binary = fixtureShell, env = {} })
     { timeout: 30000, what: 'the shell to start' },
   );
   if (ended) return shell;
-  shell.browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`, { noDefaults: true });
-  shell.page = await waitFor(() => shell.browser.contexts()[0]?.pages()[0], { what: 'the page' });
+  shell.connect = async () => {
+    shell.browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`, { noDefaults: true });
+    shell.page = await waitFor(() => shell.browser.contexts()[0]?.pages()[0], { what: 'the page' });
+  };
+  if (connect) await shell.connect();
   shell.stop = async () => {
-    await shell.browser.close().catch(() => {});
+    await shell.browser?.close().catch(() => {});
     if (shell.alive()) child.kill('SIGTERM');
     const timer = setTimeout(() => shell.alive() && child.kill('SIGKILL'), 5000);
     await shell.exited;

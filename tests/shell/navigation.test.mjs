@@ -1,0 +1,93 @@
+// Navigation policy, new windows and downloads in the real shell: outside addresses go to the opener
+// (a recording stand-in, VELLORA_OPENER_COMMAND), the page stays, downloads land in ~/Downloads.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { startDisplay, makeHome, launch, waitFor, sleep } from './lib/shell.mjs';
+
+let display;
+let home;
+let shell;
+
+before(async () => {
+  display = await startDisplay();
+  home = makeHome();
+  shell = await launch({ display, home });
+  await shell.page.waitForFunction(() => window.fixtureLoaded === true);
+});
+
+after(async () => {
+  await shell?.stop();
+  await display?.stop();
+  home?.remove();
+});
+
+test('links to outside sites and mail go to the opener; the page stays; local files do nothing', async () => {
+  const { page } = shell;
+  // Playwright's own click helpers need a newer engine than Qt 6.4's; the DOM click is the same activation.
+  const click = (selector) => page.evaluate((s) => document.querySelector(s).click(), selector);
+  await click('#outside');
+  await click('#mail');
+  await click('#local-file');
+  await waitFor(() => home.opened().length >= 2, { what: 'the opener to be called' });
+  await sleep(500);
+  assert.deepEqual(home.opened(), ['https://outside.example/page?x=1', 'mailto:help@vellora.in']);
+  assert.equal(page.url(), 'vellora://app/index.html');
+  assert.equal(await page.evaluate(() => window.fixtureLoaded), true, 'the document was not replaced');
+  // Navigations inside the asset origin stay in the window.
+  await page.evaluate(() => location.assign('/accounts/edit/12'));
+  await page.waitForFunction(() => location.pathname === '/accounts/edit/12' && window.fixtureLoaded === true);
+  assert.equal(home.opened().length, 2);
+});
+
+test('window.open never opens a window: an https address goes to the opener, others do nothing', async () => {
+  const other = makeHome();
+  // The page asks at start, before the driver attaches (see the fixture's script).
+  const opening = await launch({
+    display,
+    home: other,
+    connect: false,
+    env: { VELLORA_DESKTOP_URL: 'vellora://app/index.html#open-windows' },
+  });
+  try {
+    await waitFor(() => other.opened().length >= 1, { what: 'the opener to be called' });
+    await opening.connect();
+    await opening.page.waitForFunction(() => Array.isArray(window.openResults));
+    // The engine may hand the script a window object before the request is refused; what matters is that
+    // no window exists and the page carries on.
+    assert.equal(await opening.page.evaluate(() => window.openResults.length), 3);
+    await sleep(500);
+    assert.deepEqual(other.opened(), ['https://news.example/story']);
+    assert.equal(opening.browser.contexts()[0].pages().length, 1, 'no new window');
+    assert.equal(opening.page.url(), 'vellora://app/index.html#open-windows');
+  } finally {
+    await opening.stop();
+    other.remove();
+  }
+});
+
+test('a blob: download lands in Downloads as "download"; the template keeps its own name', async () => {
+  const { page } = shell;
+  const blobUrl = await page.evaluate(() => {
+    const url = URL.createObjectURL(new Blob(['a,b\n1,2\n'], { type: 'text/csv' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = 'accounts.csv';
+    document.body.append(a);
+    a.click();
+    return url;
+  });
+  const saved = join(home.downloads, 'download');
+  await waitFor(() => shell.lines().includes(`downloaded ${blobUrl} to ${saved}`), { what: 'the download line' });
+  assert.equal(readFileSync(saved, 'utf8'), 'a,b\n1,2\n');
+
+  await page.evaluate(() => document.querySelector('#template').click());
+  const template = join(home.downloads, 'Vellora_Accounts_SampleFile.xlsx');
+  await waitFor(
+    () => shell.lines().includes(`downloaded vellora://app/Vellora_Accounts_SampleFile.xlsx to ${template}`),
+    { what: 'the template download line' },
+  );
+  assert.ok(existsSync(template));
+  assert.equal(readFileSync(template).subarray(0, 2).toString(), 'PK');
+});
