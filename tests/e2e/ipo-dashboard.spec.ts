@@ -249,3 +249,38 @@ test('a record named with markup shows those characters and runs nothing', async
   await expect(page.locator('img[src="x"]')).toHaveCount(0);
   expect(dialogs).toEqual([]);
 });
+
+test('cards tilt toward the pointer, and not when the user prefers reduced motion', async ({ page }) => {
+  const record = {
+    ipoId: 990003,
+    symbol: 'TILT',
+    name: 'Tilt Ltd',
+    exchange: 'NSE',
+    status: 'Open',
+    biddingStartDate: '2020-01-01',
+    biddingEndDate: '2099-12-31',
+    minPrice: 100,
+    maxPrice: 120,
+    gmp: { gmp_value: 25 },
+  };
+  await routeLists(page, { open: [record] });
+  for (const reducedMotion of ['no-preference', 'reduce'] as const) {
+    await page.emulateMedia({ reducedMotion });
+    await page.goto('/dashboard');
+    await page.getByRole('button', { name: 'Grid view' }).click();
+    const card = page.getByRole('article', { name: 'Tilt Ltd (NSE)' });
+    await expect(card.getByText('₹25 (20.83%)')).toBeVisible();
+    const box = await card.boundingBox();
+    if (!box) throw new Error('e2e: card has no box');
+    await page.mouse.move(box.x + box.width * 0.9, box.y + box.height * 0.1);
+    await page.mouse.move(box.x + box.width * 0.95, box.y + box.height * 0.05);
+    const transform = await card.evaluate((el) => [el.style.transform, getComputedStyle(el).transform]);
+    if (reducedMotion === 'reduce') {
+      expect(transform).toEqual(['', 'none']);
+    } else {
+      expect(transform[0]).toMatch(/perspective\(900px\) rotateX\(.+deg\) rotateY\(.+deg\) translateY\(-4px\)/);
+      // What is drawn: the entrance animation has let go of the transform.
+      expect(transform[1]).toMatch(/^matrix3d\(/);
+    }
+  }
+});
