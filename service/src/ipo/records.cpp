@@ -14,25 +14,19 @@ constexpr double kCrore = 1e7;
 
 struct RegistrarInfo {
     const char* name;
-    const char* phone;
-    const char* email;
     const char* website;
 };
 
-// Contact details as the registrars publish them in offer documents.
+// Only the registrars' public web sites: a wrong phone number or mail address for a real firm would do
+// more harm in a demo than a missing one.
 constexpr RegistrarInfo kRegistrars[] = {
-    {"KFin Technologies Ltd", "+91 40 6716 2222", "einward.ris@kfintech.com", "https://ris.kfintech.com"},
-    {"MUFG Intime India Pvt Ltd (Link Intime)", "+91 81081 14949", "ipo.helpdesk@in.mpms.mufg.com",
-     "https://in.mpms.mufg.com"},
-    {"Bigshare Services Pvt Ltd", "+91 22 6263 8200", "ipo@bigshareonline.com",
-     "https://www.bigshareonline.com"},
-    {"Skyline Financial Services Pvt Ltd", "+91 11 4045 0193", "ipo@skylinerta.com",
-     "https://www.skylinerta.com"},
-    {"Maashitla Securities Pvt Ltd", "+91 11 4512 1795", "investor.ipo@maashitla.com",
-     "https://maashitla.com"},
-    {"Purva Sharegistry (India) Pvt Ltd", "+91 22 4961 4132", "newissue@purvashare.com",
-     "https://www.purvashare.com"},
-    {"Cameo Corporate Services Ltd", "+91 44 4002 0700", "ipo@cameoindia.com", "https://ipo.cameoindia.com"},
+    {"KFin Technologies Ltd", "https://ris.kfintech.com"},
+    {"MUFG Intime India Pvt Ltd (Link Intime)", "https://in.mpms.mufg.com"},
+    {"Bigshare Services Pvt Ltd", "https://www.bigshareonline.com"},
+    {"Skyline Financial Services Pvt Ltd", "https://www.skylinerta.com"},
+    {"Maashitla Securities Pvt Ltd", "https://maashitla.com"},
+    {"Purva Sharegistry (India) Pvt Ltd", "https://www.purvashare.com"},
+    {"Cameo Corporate Services Ltd", "https://www.cameoindia.com"},
 };
 
 const RegistrarInfo* registrarInfo(std::string_view name) {
@@ -270,11 +264,7 @@ Json buildRecord(const IssueModel& issue, year_month_day today) {
                          {"ronw", p.ronw}});
     const auto* reg = registrarInfo(issue.registrar);
     Json registrarContact = {{"name", issue.registrar}};
-    if (reg != nullptr) {
-        registrarContact["phone"] = reg->phone;
-        registrarContact["email"] = reg->email;
-        registrarContact["website"] = reg->website;
-    }
+    if (reg != nullptr) registrarContact["website"] = reg->website;
     const auto& q = issue.quotas;
     record["extras"] = {
         {"detail",
@@ -293,7 +283,6 @@ Json buildRecord(const IssueModel& issue, year_month_day today) {
           {"patMargin", issue.patMargin},
           {"companyContactDetails",
            {{"registeredOffice", issue.city},
-            {"phone", "+91 22 4000 " + std::to_string(1000 + issue.id % 9000)},
             {"email", "investors@" + slug(issue.name) + ".example"},
             {"website", site},
             {"managingDirector", issue.managingDirector},
