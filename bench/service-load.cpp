@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
         threads.emplace_back([&, i] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             client.set_read_timeout(5);
             auto& mine = latencies[static_cast<std::size_t>(i)];
             while (Clock::now() < deadline) {

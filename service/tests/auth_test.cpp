@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "app/crypto.h"
 #include "app/jwt.h"
@@ -139,6 +141,8 @@ TEST(SignIn, LogNeverCarriesCodeOrToken) {
     ::testing::internal::CaptureStderr();
     const std::string token = svc.signIn(kUser);
     svc.get("/api/Users/me/profile", token);
+    // A request's line is written just after its answer is sent; give the last ones time to land.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("POST /api/Auth/verify-otp 200"), std::string::npos) << log;
     EXPECT_EQ(log.find(svc.latestCode(kUser)), std::string::npos) << log;

@@ -43,9 +43,15 @@ void IpoCatalog::upsert(const Records& records, std::int64_t nowUnix) {
                 throw std::invalid_argument("an IPO record needs an integer ipoId and a text symbol");
             }
             Statement s(db_.handle(),
-                        "INSERT INTO ipos (id, symbol, record, updated_at) VALUES (?1, ?2, ?3, ?4) ON CONFLICT(id) DO "
-                        "UPDATE SET symbol = excluded.symbol, record = excluded.record, updated_at = excluded.updated_at");
-            s.bind(1, id->get<std::int64_t>()).bind(2, symbol->get<std::string>()).bind(3, r.dump()).bind(4, nowUnix).run();
+                        "INSERT INTO ipos (id, symbol, record, updated_at) VALUES (?1, ?2, ?3, ?4) ON "
+                        "CONFLICT(id) DO "
+                        "UPDATE SET symbol = excluded.symbol, record = excluded.record, updated_at = "
+                        "excluded.updated_at");
+            s.bind(1, id->get<std::int64_t>())
+                .bind(2, symbol->get<std::string>())
+                .bind(3, r.dump())
+                .bind(4, nowUnix)
+                .run();
             merged[id->get<std::int64_t>()] = r;
         }
         tx.commit();

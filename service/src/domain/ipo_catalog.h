@@ -10,8 +10,8 @@ namespace vellora::svc {
 using Json = nlohmann::json;
 class Database;
 
-// The IPO records: kept in the `ipos` table (one JSON document per record, keyed by `ipoId`) and mirrored in memory
-// as an immutable snapshot, so the public reads never wait on the database or on each other.
+// The IPO records: kept in the `ipos` table (one JSON document per record, keyed by `ipoId`) and mirrored in
+// memory as an immutable snapshot, so the public reads never wait on the database or on each other.
 class IpoCatalog {
 public:
     using Records = std::vector<Json>;

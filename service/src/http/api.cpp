@@ -93,6 +93,11 @@ void Context::json(const Json& value, int status) {
                      "application/json; charset=utf-8");
 }
 
+void Context::rawJson(std::string body) {
+    res_.status = 200;
+    res_.set_content(std::move(body), "application/json; charset=utf-8");
+}
+
 void Context::text(std::string body, const char* contentType, int status) {
     res_.status = status;
     res_.set_content(std::move(body), contentType);
@@ -174,7 +179,7 @@ httplib::Server::Handler Router::wrap(Access access, Handler handler) {
             ctx.json(envelope(false, nullptr, e.what()), 404);
         } catch (const ipo::BadRequest& e) {
             ctx.json(envelope(false, nullptr, e.what()), 400);
-        } catch (const Json::exception& e) {
+        } catch (const Json::exception&) {
             // A JSON type error escaping a handler means input of an unexpected shape reached it.
             ctx.json(envelope(false, nullptr, std::string("The request has a field of the wrong type")), 400);
         } catch (const std::exception& e) {

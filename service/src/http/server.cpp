@@ -42,6 +42,9 @@ HttpServer::HttpServer(App& app) : app_(app) {
     server_.set_read_timeout(10);
     server_.set_write_timeout(10);
     server_.set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes; without this, Nagle and delayed ACKs add ~40 ms to many
+    // answers.
+    server_.set_tcp_nodelay(true);
     installCors();
     installLogging();
     installErrorAnswers();
