@@ -1,6 +1,6 @@
 // Drives the built portal in Chromium with routed answers for the three IPO list reads and prints the figures of
 // the dashboard's performance marks (see portal/ipo/dashboard/perf.ts). Usage: node dashboard-render.mjs <ui dir>
-import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -76,6 +76,56 @@ function servePortal() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+// ---- CPU time of the page's main thread -----------------------------------------------------------------------
+// Two cores are shared with other work, so wall-clock figures stretch with the machine's load. The main thread's
+// own CPU time (Linux schedstat, nanoseconds) does not: it is printed beside each wall-clock figure.
+function childrenOf() {
+  const map = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!map.has(ppid)) map.set(ppid, []);
+      map.get(ppid).push(Number(entry));
+    } catch {
+      // The process ended while being read.
+    }
+  }
+  return map;
+}
+
+/** Renderer processes started below `rootPid` (this script: its Chromium and that one's children). */
+function rendererPids(rootPid) {
+  const kids = childrenOf();
+  const found = [];
+  const stack = [rootPid];
+  while (stack.length) {
+    const pid = stack.pop();
+    for (const child of kids.get(pid) ?? []) {
+      stack.push(child);
+      try {
+        if (readFileSync(`/proc/${child}/cmdline`, 'utf8').includes('--type=renderer')) found.push(child);
+      } catch {
+        // Gone already.
+      }
+    }
+  }
+  return found;
+}
+
+function mainThreadCpuMs(pids) {
+  let ns = 0;
+  for (const pid of pids) {
+    try {
+      ns += Number(readFileSync(`/proc/${pid}/schedstat`, 'utf8').split(' ')[0]);
+    } catch {
+      // Gone already.
+    }
+  }
+  return ns / 1e6;
+}
+
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const max = (xs) => Math.max(...xs);
 const fmt = (n) => n.toFixed(1).padStart(7);
@@ -104,13 +154,21 @@ async function main() {
     ]) {
       const listMs = [];
       const keyMs = [];
+      const listCpu = [];
+      const keyCpu = [];
       for (let run = 0; run < LOADS; run++) {
         const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce' });
         const page = await context.newPage();
+        let renderers = [];
+        let cpuAtAnswers;
         // Only loopback traffic: the time sync and every other service call are refused here, the list reads answered
         // (routes registered later take precedence).
         await page.route((url) => url.origin !== origin, (route) => route.abort());
         await page.route('**/api/ipo/CurrentUpcomingIPO*', (route) => {
+          if (cpuAtAnswers === undefined) {
+            renderers = rendererPids(process.pid);
+            cpuAtAnswers = mainThreadCpuMs(renderers);
+          }
           const status = new URL(route.request().url()).searchParams.get('status') === 'Upcoming' ? 'Upcoming' : 'Open';
           return route.fulfill({ status: 200, contentType: 'application/json', headers: { 'Access-Control-Allow-Origin': '*' }, body: JSON.stringify({ success: true, data: { ipos: lists[status] } }) });
         });
@@ -119,19 +177,22 @@ async function main() {
         );
         await page.goto(`${origin}/dashboard`);
         await page.waitForFunction(() => performance.getEntriesByName('ipo-dashboard:list-drawn').length > 0, null, { timeout: 30_000 });
+        listCpu.push(mainThreadCpuMs(renderers) - cpuAtAnswers);
         listMs.push(await page.evaluate(() => performance.getEntriesByName('ipo-dashboard:list-drawn')[0].duration));
         const box = page.getByRole('searchbox', { name: 'Search IPOs' });
         await box.click();
         for (const key of KEYS) {
+          const before = mainThreadCpuMs(renderers);
           await page.keyboard.press(key === ' ' ? 'Space' : key);
           await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
+          keyCpu.push(mainThreadCpuMs(renderers) - before);
         }
         const keys = await page.evaluate(() => performance.getEntriesByName('ipo-dashboard:keystroke-drawn').map((e) => e.duration));
         if (keys.length !== KEYS.length) throw new Error(`expected ${KEYS.length} keystroke measures, got ${keys.length}`);
         keyMs.push(...keys);
         await context.close();
       }
-      results[view] = { listMs, keyMs };
+      results[view] = { listMs, keyMs, listCpu, keyCpu };
     }
   } finally {
     await browser.close();
@@ -141,14 +202,19 @@ async function main() {
   console.log('dashboard render, 300 IPOs (100 open / 100 upcoming / 100 closed), Chromium, reduced motion');
   // Figures scale with how busy the machine is; the load average says how far to trust them.
   console.log(`cores ${os.cpus().length}, load average ${os.loadavg().map((n) => n.toFixed(1)).join(' ')}`);
-  console.log(`${'figure'.padEnd(44)} ${'median'.padStart(7)} ${'max'.padStart(7)} ${'target'.padStart(7)}  median/target`);
+  console.log('wall: the page\'s performance measure; cpu: main-thread CPU time of the page over the same step');
+  console.log('(the cpu figure of a keystroke also holds the input dispatch and the frame that follows it)');
+  console.log(`${'figure'.padEnd(48)} ${'wall med'.padStart(8)} ${'wall max'.padStart(8)} ${'cpu med'.padStart(8)} ${'target'.padStart(7)}  wall/target  cpu/target`);
   for (const [view, r] of Object.entries(results)) {
     const rows = [
-      [`${view} view: answers → list drawn (ms, ${LOADS} loads)`, r.listMs, TARGET_LIST_MS],
-      [`${view} view: keystroke → list drawn (ms, ${r.keyMs.length} keys)`, r.keyMs, TARGET_KEY_MS],
+      [`${view} view: answers → list drawn (${LOADS} loads)`, r.listMs, r.listCpu, TARGET_LIST_MS],
+      [`${view} view: keystroke → list drawn (${r.keyMs.length} keys)`, r.keyMs, r.keyCpu, TARGET_KEY_MS],
     ];
-    for (const [label, xs, target] of rows) {
-      console.log(`${label.padEnd(44)} ${fmt(median(xs))} ${fmt(max(xs))} ${fmt(target)}  ${(median(xs) / target).toFixed(2)}x`);
+    for (const [label, xs, cpu, target] of rows) {
+      console.log(
+        `${label.padEnd(48)} ${fmt(median(xs)).padStart(8)} ${fmt(max(xs)).padStart(8)} ${fmt(median(cpu)).padStart(8)} ${fmt(target)}  ` +
+          `${(median(xs) / target).toFixed(2).padStart(10)}x ${(median(cpu) / target).toFixed(2).padStart(10)}x`,
+      );
     }
   }
 }
