@@ -4,6 +4,7 @@
 // update-flow tests. No key material is kept in the repository.
 
 #include <sodium.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -82,7 +83,10 @@ private:
         for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return out + "'";
     }
-    static bool Run(const std::string& cmd) { return std::system(cmd.c_str()) == 0; }
+    static bool Run(const std::string& cmd) {
+        // Tests call it from one thread only.
+        return std::system(cmd.c_str()) == 0;  // NOLINT(concurrency-mt-unsafe)
+    }
 
     std::filesystem::path dir_;
     bool ok_ = false;
