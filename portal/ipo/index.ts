@@ -1,7 +1,9 @@
 // Public surface of the IPO feature for other features: the shared IPO rules and formats, the card
-// model that travels as `ipoData`, the list reads (plugged into the service client on import) and the
-// empty-state pictures.
+// model that travels as `ipoData`, the feature's service operations (plugged into the service client on
+// import: list reads, detail, subscription, delete) and the empty-state pictures.
 import './api';
+import './detail/api';
+import './subscription/api';
 
 export * from './rules';
 export type { ActiveStatus } from './api';
