@@ -108,6 +108,12 @@ TEST_F(MinisignTest, JudgesSignaturesLikeTheTool) {
     }
 }
 
+TEST(MinisignKeyId, PrintedLikeTheTool) {
+    EXPECT_EQ(FormatKeyId({0xF8, 0xBC, 0x3C, 0xD0, 0x6D, 0x77, 0xF0, 0x8F}), "8FF0776DD03CBCF8");
+    EXPECT_EQ(FormatKeyId({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}), "807060504030201");
+    EXPECT_EQ(FormatKeyId({0, 0, 0, 0, 0, 0, 0, 0}), "0");
+}
+
 TEST_F(MinisignTest, PublicKeyForms) {
     ASSERT_TRUE(trusted_->ok());
     const std::string file = trusted_->PublicKeyFile();

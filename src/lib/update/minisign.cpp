@@ -82,14 +82,15 @@ ParseResult<MinisignPublicKey> ParseKeyLine(std::string_view line) {
 }  // namespace
 
 std::string FormatKeyId(const std::array<std::uint8_t, 8>& key_id) {
-    // minisign prints the id as a little-endian 64-bit number.
+    // minisign prints the id as a little-endian 64-bit number, without leading zeros.
     std::string out;
     char buf[3];
     for (size_t i = key_id.size(); i-- > 0;) {
         std::snprintf(buf, sizeof buf, "%02X", key_id[i]);
         out += buf;
     }
-    return out;
+    const size_t first = out.find_first_not_of('0');
+    return first == std::string::npos ? "0" : out.substr(first);
 }
 
 ParseResult<MinisignPublicKey> ParseMinisignPublicKey(std::string_view text) {

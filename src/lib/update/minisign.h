@@ -33,7 +33,7 @@ ParseResult<MinisignPublicKey> ParseMinisignPublicKey(std::string_view text);
 // Accepts the four-line signature file or its Base64 form (how release manifests carry it).
 ParseResult<MinisignSignature> ParseMinisignSignature(std::string_view text);
 
-// Key id as minisign prints it (16 upper-case hex digits).
+// Key id as minisign prints it (upper-case hex, no leading zeros).
 std::string FormatKeyId(const std::array<std::uint8_t, 8>& key_id);
 
 // Empty when the data and the trusted comment are signed by the key; otherwise the reason.
