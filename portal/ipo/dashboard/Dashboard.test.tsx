@@ -114,6 +114,19 @@ describe('IPO dashboard', () => {
     expect(screen.getByRole('link', { name: 'Last Day Ltd (NSE)' })).toBeInTheDocument();
   });
 
+  it('derives the statuses again as soon as the clock offset is measured', async () => {
+    stubService({});
+    render(<Dashboard />);
+    await screen.findByRole('tab', { name: 'Closed IPO (1)' });
+    // The measured offset says the market is already past 17:00.
+    window.__netTimeOffset = 60_000;
+    act(() => {
+      window.dispatchEvent(new Event('timeSynced'));
+    });
+    expect(tab(/Closed/)).toHaveAccessibleName('Closed IPO (2)');
+    delete window.__netTimeOffset;
+  });
+
   it('filters, sorts and pages the list view', async () => {
     Object.defineProperty(window, 'innerWidth', { configurable: true, value: 1280 });
     const many = Array.from({ length: 30 }, (_, i) => ({
