@@ -2,6 +2,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { writeLocal } from '../core/api/storage';
+import { buildId } from '../core/config';
 import { Frame, Navigator, syncTime } from '../core/frame';
 import { ConfidentialSwitch } from '../core/widgets/confidential/ConfidentialSwitch';
 import { loadConfidentialPrefs } from '../core/widgets/confidential/store';
@@ -30,4 +31,6 @@ if (root) {
     </StrictMode>,
   );
 }
+// The running build names itself, so a deployed page can be matched with the version.json beside it.
+document.documentElement.dataset.build = buildId;
 console.log('Vellora App loaded - Ready!');
