@@ -181,8 +181,9 @@ void expectConsistentSubscription(const Json& r, const Json& sub) {
         const Json& cr = sub["croresBreakup"][i];
         const Json& sh = sub["sharesBreakup"][i];
         EXPECT_EQ(cr["category"], sh["category"]);
-        EXPECT_NEAR(cr["demandCr"].get<double>(), sh["applied"].get<double>() * price / 1e7, 0.0051);  // rounded to paise
-        EXPECT_NEAR(cr["offeredCr"].get<double>(), sh["offered"].get<double>() * price / 1e7, 0.0051);  // rounded to paise
+        // Crore figures carry two decimals.
+        EXPECT_NEAR(cr["demandCr"].get<double>(), sh["applied"].get<double>() * price / 1e7, 0.0051);
+        EXPECT_NEAR(cr["offeredCr"].get<double>(), sh["offered"].get<double>() * price / 1e7, 0.0051);
     }
     EXPECT_EQ(sub["applicationsBreakup"].back()["applied"], sub["summary"]["totalApplications"]);
 
