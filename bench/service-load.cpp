@@ -12,16 +12,28 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+// A whole number from the command line, or `fallback` when absent; -1 when it is not a number.
+long argument(int argc, char** argv, int index, long fallback) {
+    if (argc <= index) return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(argv[index], &end, 10);
+    return (end == argv[index] || *end != '\0') ? -1 : value;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: service-load PORT [CLIENTS=50] [SECONDS=10] [PATH]\n");
         return 2;
     }
-    const int port = std::atoi(argv[1]);
-    const int clients = argc > 2 ? std::atoi(argv[2]) : 50;
-    const int seconds = argc > 3 ? std::atoi(argv[3]) : 10;
+    const long port = argument(argc, argv, 1, 0);
+    const long clients = argument(argc, argv, 2, 50);
+    const long seconds = argument(argc, argv, 3, 10);
     const std::string path = argc > 4 ? argv[4] : "/api/ipo/CurrentUpcomingIPO?limit=100";
-    if (port <= 0 || clients <= 0 || clients > 1000 || seconds <= 0 || seconds > 120) {
+    if (port <= 0 || port > 65535 || clients <= 0 || clients > 1000 || seconds <= 0 || seconds > 120) {
         std::fprintf(stderr, "service-load: bad arguments\n");
         return 2;
     }
@@ -32,10 +44,11 @@ int main(int argc, char** argv) {
     std::atomic<long> errors{0};
     std::atomic<long> bytes{0};
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(clients));
     const auto started = Clock::now();
-    for (int i = 0; i < clients; ++i) {
+    for (long i = 0; i < clients; ++i) {
         threads.emplace_back([&, i] {
-            httplib::Client client("127.0.0.1", port);
+            httplib::Client client("127.0.0.1", static_cast<int>(port));
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);
             client.set_read_timeout(5);
@@ -64,7 +77,7 @@ int main(int argc, char** argv) {
         return all[std::min(all.size() - 1, static_cast<std::size_t>(p * static_cast<double>(all.size())))];
     };
     const double p99 = pct(0.99);
-    std::printf("service load: %d clients x %d s on %s\n", clients, seconds, path.c_str());
+    std::printf("service load: %ld clients x %ld s on %s\n", clients, seconds, path.c_str());
     std::printf("  requests    %zu ok, %ld errors\n", all.size(), errors.load());
     std::printf("  throughput  %.0f req/s (%.1f MB/s)\n", static_cast<double>(all.size()) / elapsed,
                 static_cast<double>(bytes.load()) / elapsed / 1e6);

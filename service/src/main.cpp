@@ -1,5 +1,6 @@
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 
 #include <atomic>
 #include <cstdio>
@@ -56,16 +57,19 @@ int main(int argc, char** argv) {
             }
         }
 
-        std::atomic<bool> signalled{false};
-        std::thread waiter([&server, &signalled, stopSignals] {
-            int sig = 0;
-            sigwait(&stopSignals, &sig);
-            signalled = true;
-            server.stop();
+        // The waiter looks up every 200 ms, so it also ends when the server stops for another reason.
+        std::atomic<bool> done{false};
+        std::thread waiter([&server, &done, stopSignals] {
+            const timespec step{0, 200'000'000};
+            while (!done) {
+                if (sigtimedwait(&stopSignals, nullptr, &step) > 0) {
+                    server.stop();
+                    return;
+                }
+            }
         });
         const bool ok = server.run();
-        // The server stopped by itself: wake the waiter so it can be joined.
-        if (!signalled) pthread_kill(waiter.native_handle(), SIGTERM);
+        done = true;
         waiter.join();
         return ok ? 0 : 1;
     } catch (const std::exception& e) {

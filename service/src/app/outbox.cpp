@@ -70,7 +70,7 @@ std::string readOrCreateSecretFile(const std::filesystem::path& path) {
             return secret;
         }
     }
-    const std::string secret = randomHex(32);
+    std::string secret = randomHex(32);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));  // NOLINT

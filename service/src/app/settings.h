@@ -26,7 +26,7 @@ struct Settings {
     bool printDemoUsers = false;
     bool testClockEndpoint = false;
     bool showHelp = false;
-    std::size_t maxBodyBytes = 1024 * 1024;
+    std::size_t maxBodyBytes = std::size_t{1024} * 1024;
     int threads = 64;
     int otpSendLimit = 10;  // sign-in codes per number per 15 minutes
 };

@@ -1,15 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vellora::svc {
 
 class App;
 
-inline constexpr std::int64_t kOtpLifetimeSeconds = 5 * 60;
+inline constexpr std::int64_t kOtpLifetimeSeconds = std::int64_t{5} * 60;
 inline constexpr int kOtpMaxWrongAttempts = 5;
-inline constexpr std::int64_t kOtpSendWindowSeconds = 15 * 60;
-inline constexpr std::int64_t kTokenLifetimeSeconds = 7 * 24 * 60 * 60;
+inline constexpr std::int64_t kOtpSendWindowSeconds = std::int64_t{15} * 60;
+inline constexpr std::int64_t kTokenLifetimeSeconds = std::int64_t{7} * 24 * 60 * 60;
 
 // Normalises a mobile number from a request: digits only, a leading 91 country code dropped. Throws 400
 // unless ten digits remain.

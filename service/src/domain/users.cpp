@@ -13,7 +13,7 @@ namespace vellora::svc {
 
 namespace {
 
-constexpr std::int64_t kEmailCodeLifetime = 15 * 60;
+constexpr std::int64_t kEmailCodeLifetime = std::int64_t{15} * 60;
 constexpr int kEmailCodeAttempts = 5;
 
 constexpr const char* kUserColumns =

@@ -42,7 +42,7 @@ public:
             if (second == second_ && records == records_ && entries_.size() < kMaxEntries)
                 entries_[key] = body;
         }
-        ctx.rawJson(std::move(body));
+        ctx.rawJson(body);
     }
 
 private:

@@ -52,7 +52,7 @@ void registerOriginRoutes(Router& router, bool testClock) {
         std::string body = "fl=vellora-local\nh=" + ctx.request().get_header_value("Host") +
                            "\nip=" + ctx.request().remote_addr + "\nts=" + ts +
                            "\nvisit_scheme=http\nhttp=http/1.1\nloc=IN\n";
-        ctx.text(std::move(body), "text/plain; charset=utf-8");
+        ctx.text(body, "text/plain; charset=utf-8");
     });
 
     router.get(R"(/ifsc/([^/]*))", Access::Public, [](Context& ctx) {

@@ -93,14 +93,14 @@ void Context::json(const Json& value, int status) {
                      "application/json; charset=utf-8");
 }
 
-void Context::rawJson(std::string body) {
+void Context::rawJson(const std::string& body) {
     res_.status = 200;
-    res_.set_content(std::move(body), "application/json; charset=utf-8");
+    res_.set_content(body, "application/json; charset=utf-8");
 }
 
-void Context::text(std::string body, const char* contentType, int status) {
+void Context::text(const std::string& body, const char* contentType, int status) {
     res_.status = status;
-    res_.set_content(std::move(body), contentType);
+    res_.set_content(body, contentType);
 }
 
 std::optional<std::string> optString(const Json& body, const char* field, std::size_t maxLength) {

@@ -68,8 +68,8 @@ public:
     void ok(const Json& data, std::string_view message = "OK", int status = 200);
     void json(const Json& value, int status = 200);
     // An already serialised JSON answer (200).
-    void rawJson(std::string body);
-    void text(std::string body, const char* contentType, int status = 200);
+    void rawJson(const std::string& body);
+    void text(const std::string& body, const char* contentType, int status = 200);
 
 private:
     App& app_;

@@ -107,7 +107,7 @@ void HttpServer::installErrorAnswers() {
             return httplib::Server::HandlerResponse::Handled;
         }));
     server_.set_exception_handler([this](const httplib::Request&, httplib::Response& res,
-                                         std::exception_ptr ep) {
+                                         const std::exception_ptr& ep) {
         std::string what = "unknown exception";
         try {
             if (ep) std::rethrow_exception(ep);

@@ -8,6 +8,10 @@ namespace vellora::svc {
 
 namespace {
 
+constexpr std::int64_t kMinute = 60;
+constexpr std::int64_t kHour = 60 * kMinute;
+constexpr std::int64_t kDay = 24 * kHour;
+
 struct DemoProfile {
     std::string mobile;
     const char* name;
@@ -55,18 +59,19 @@ void seedUsers(App& app) {
     const std::int64_t now = app.clock().nowUnix();
     const DemoNote notes[] = {
         {"Welcome to Vellora", "Track live GMP, apply across accounts and check allotment in one place.",
-         "CUSTOM", 3 * 86400, true},
+         "CUSTOM", 3 * kDay, true},
         {"New IPO opens today", "A mainboard IPO opens for bidding today. Check the price band and lot size.",
-         "IPO", 5 * 3600, false},
+         "IPO", 5 * kHour, false},
         {"Allotment is out",
-         "The registrar has published the allotment of a recent IPO. Check your accounts.", "IPO", 2 * 3600,
+         "The registrar has published the allotment of a recent IPO. Check your accounts.", "IPO", 2 * kHour,
          false},
-        {"Bid status updated", "Your pending bids were confirmed by the exchange.", "BID", 40 * 60, false},
+        {"Bid status updated", "Your pending bids were confirmed by the exchange.", "BID", 40 * kMinute,
+         false},
     };
     std::lock_guard lock(db.mutex());
     Transaction tx(db);
     if (flagSet(db, "demo_users_seeded")) return;
-    std::int64_t age = 30 * 86400;
+    std::int64_t age = 30 * kDay;
     for (const auto& p : profiles(app)) {
         Statement u(
             db.handle(),
@@ -79,7 +84,7 @@ void seedUsers(App& app) {
             u.bindNull(5);
         }
         u.bind(6, now - age).run();
-        age -= 7 * 86400;
+        age -= 7 * kDay;
         Statement id(db.handle(), "SELECT id FROM users WHERE mobile = ?1");
         id.bind(1, p.mobile);
         id.step();
@@ -113,7 +118,7 @@ void seedUsers(App& app) {
             db.handle(),
             "INSERT OR IGNORE INTO app_versions (platform, version, release_notes, is_active, updated_at) "
             "VALUES (?1, ?2, ?3, 1, ?4)");
-        v.bind(1, platform).bind(2, version).bind(3, notes).bind(4, now - 5 * 86400).run();
+        v.bind(1, platform).bind(2, version).bind(3, notes).bind(4, now - 5 * kDay).run();
     }
     setFlag(db, "demo_users_seeded");
     tx.commit();
