@@ -7,4 +7,4 @@ bin="$BUILD/bin/shell_asset_bench"
 [ -x "$bin" ] || { echo "shell-assets: $bin is not built"; exit 1; }
 "$bin" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_filter="${BENCH_FILTER:-.}" 2>&1 | grep -v '_mean\|_stddev\|_cv' 
-echo "target: main script under 0.2 ms median per request (see serve/assets/index-*.js_median)"
+echo "target: under 0.2 ms (200 us) median per request for the main script (the ServeEntry row labelled /assets/index-*.js)"

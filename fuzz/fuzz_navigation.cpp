@@ -16,7 +16,8 @@ namespace {
 
 bool AllowedHost(const std::string& host, const std::string& override_host) {
     return host == "app.vellora.in" || host == "localhost" || host == "127.0.0.1" || host == "[::1]" ||
-           host == "vellora.localhost" || host == "asset.localhost" || (!override_host.empty() && host == override_host);
+           host == "vellora.localhost" || host == "asset.localhost" ||
+           (!override_host.empty() && host == override_host);
 }
 
 }  // namespace
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<std::string> override_value;
     if (newline != std::string_view::npos) override_value = std::string(input.substr(newline + 1));
 
-    const vellora::NavigationVerdict verdict = vellora::DecideNavigation(url, "app.vellora.in", override_value);
+    const vellora::NavigationVerdict verdict =
+        vellora::DecideNavigation(url, "app.vellora.in", override_value);
     const auto parsed = vellora::ParseUrl(url);
     if (const auto* u = std::get_if<vellora::Url>(&parsed)) {
         if (verdict == vellora::NavigationVerdict::kAllow && (u->scheme == "http" || u->scheme == "https")) {

@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     }
 
     std::vector<File> files;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file()) continue;
         File file;
         file.key = "/" + fs::relative(it->path(), root).generic_string();

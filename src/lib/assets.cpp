@@ -53,7 +53,7 @@ AssetStore::AssetStore(std::span<const AssetEntry> entries)
 
 const AssetEntry* AssetStore::Find(std::string_view key) const {
     const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                      [](const AssetEntry& e, std::string_view k) { return e.key < k; });
+                                     [](const AssetEntry& e, std::string_view k) { return e.key < k; });
     if (it == entries_.end() || it->key != key) return nullptr;
     return &*it;
 }
@@ -137,7 +137,8 @@ std::string_view ZipType(std::string_view body) {
     const std::size_t name_len = ReadLe16(body, 26);
     if (body.substr(kHeader, name_len) != "[Content_Types].xml") return kZip;
     for (std::string_view name : ZipEntryNames(body)) {
-        if (StartsWith(name, "xl/")) return "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+        if (StartsWith(name, "xl/"))
+            return "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
         if (StartsWith(name, "word/")) {
             return "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
         }
@@ -158,7 +159,8 @@ std::string_view TextType(std::string_view body) {
     for (std::string_view tag : {"<!doctype html", "<html", "<head", "<body"}) {
         if (StartsWithNoCase(body, tag) && body.size() > tag.size()) {
             const char next = body[tag.size()];
-            if (next == ' ' || next == '>' || next == '\t' || next == '\n' || next == '\r') return "text/html";
+            if (next == ' ' || next == '>' || next == '\t' || next == '\n' || next == '\r')
+                return "text/html";
         }
     }
     return {};
@@ -259,7 +261,8 @@ std::optional<AssetResponse> ResolveAsset(const AssetStore& store, std::string_v
     if (!path.empty() && path.front() == '/') path.erase(0, 1);
     if (path.empty()) path = "index.html";
 
-    const std::string candidates[] = {"/" + path, "/" + path + ".html", "/" + path + "/index.html", "/index.html"};
+    const std::string candidates[] = {"/" + path, "/" + path + ".html", "/" + path + "/index.html",
+                                      "/index.html"};
     for (const std::string& key : candidates) {
         if (store.Find(key) == nullptr) continue;
         std::optional<std::string_view> body = store.Get(key);

@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include <cstring>
+#include <system_error>
 
 #include "assets.h"
 #include "vellora/build_config.h"
@@ -20,17 +20,17 @@ void* RunWork(void* arg) {
 
 std::optional<std::string> RunOnThreadWithStack(std::size_t stack_size, const std::function<void()>& work) {
     pthread_attr_t attr;
-    if (int rc = pthread_attr_init(&attr); rc != 0) return std::string(std::strerror(rc));
+    if (int rc = pthread_attr_init(&attr); rc != 0) return std::system_category().message(rc);
     if (int rc = pthread_attr_setstacksize(&attr, stack_size); rc != 0) {
         pthread_attr_destroy(&attr);
-        return std::string(std::strerror(rc));
+        return std::system_category().message(rc);
     }
     pthread_t thread;
     // The work object outlives the thread: we join before returning.
     const int rc = pthread_create(&thread, &attr, &RunWork,
                                   const_cast<void*>(static_cast<const void*>(&work)));  // NOLINT
     pthread_attr_destroy(&attr);
-    if (rc != 0) return std::string(std::strerror(rc));
+    if (rc != 0) return std::system_category().message(rc);
     pthread_join(thread, nullptr);
     return std::nullopt;
 }

@@ -11,7 +11,8 @@ namespace vellora {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kAllowedSchemes{"ipc", "data", "blob", "about", "asset", kAssetScheme};
+constexpr std::array<std::string_view, 6> kAllowedSchemes{"ipc",   "data",  "blob",
+                                                          "about", "asset", kAssetScheme};
 constexpr std::array<std::string_view, 4> kExternalSchemes{"tel", "http", "https", "mailto"};
 
 template <std::size_t N>
@@ -34,7 +35,9 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string AssetHost() { return std::string(kAssetScheme) + ".localhost"; }
+std::string AssetHost() {
+    return std::string(kAssetScheme) + ".localhost";
+}
 
 }  // namespace
 
@@ -68,14 +71,15 @@ NavigationVerdict DecideNavigation(std::string_view url_text, std::string_view p
             const std::optional<std::string> trimmed = TrimUnicodeWhitespace(*desktop_url_override);
             if (trimmed && !trimmed->empty()) {
                 std::variant<Url, std::string> override_url = ParseUrl(*trimmed);
-                if (const Url* o = std::get_if<Url>(&override_url); o != nullptr && !o->host.empty() &&
-                                                                     o->host == url->host) {
+                if (const Url* o = std::get_if<Url>(&override_url);
+                    o != nullptr && !o->host.empty() && o->host == url->host) {
                     return NavigationVerdict::kAllow;
                 }
             }
         }
     }
-    return Contains(kExternalSchemes, url->scheme) ? NavigationVerdict::kOpenExternally : NavigationVerdict::kDrop;
+    return Contains(kExternalSchemes, url->scheme) ? NavigationVerdict::kOpenExternally
+                                                   : NavigationVerdict::kDrop;
 }
 
 NavigationHandler::NavigationHandler(std::string public_portal_host, const Environment& env, Opener& opener,

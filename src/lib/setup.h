@@ -25,7 +25,7 @@ struct WindowSettings {
     int min_width = 1024;
     int min_height = 680;
     Rgba background{249, 248, 245, 255};
-    StartAddress start;                  // embedded portal or the outside address
+    StartAddress start;                 // embedded portal or the outside address
     std::filesystem::path data_folder;  // web view data: storage, cookies, cache
 };
 

@@ -8,9 +8,15 @@ namespace vellora {
 
 namespace {
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string LowerAscii(std::string_view s) {
     std::string out(s);
@@ -132,7 +138,8 @@ bool EndsInNumber(std::string_view host) {
 std::variant<std::string, std::string> ParseIpv4(std::string_view host) {
     std::vector<std::string_view> labels = Split(host, '.');
     if (labels.back().empty() && labels.size() > 1) labels.pop_back();
-    if (labels.size() > 4) return std::variant<std::string, std::string>(std::in_place_index<1>, "invalid IPv4 address");
+    if (labels.size() > 4)
+        return std::variant<std::string, std::string>(std::in_place_index<1>, "invalid IPv4 address");
     std::vector<std::uint64_t> numbers;
     for (const std::string_view label : labels) {
         const std::optional<std::uint64_t> n = ParseIpv4Number(label);
@@ -267,8 +274,12 @@ std::optional<std::string> ParseIpv6(std::string_view in) {
 
 using HostResult = std::variant<std::string, std::string>;  // host or error
 
-HostResult Error(const char* text) { return HostResult(std::in_place_index<1>, text); }
-HostResult Host(std::string text) { return HostResult(std::in_place_index<0>, std::move(text)); }
+HostResult Error(const char* text) {
+    return HostResult(std::in_place_index<1>, text);
+}
+HostResult Host(std::string text) {
+    return HostResult(std::in_place_index<0>, std::move(text));
+}
 
 HostResult ParseHost(std::string_view input, bool special) {
     if (!input.empty() && input.front() == '[') {
@@ -295,7 +306,9 @@ HostResult ParseHost(std::string_view input, bool special) {
     return Host(domain);
 }
 
-bool IsSingleDot(std::string_view s) { return s == "." || LowerAscii(s) == "%2e"; }
+bool IsSingleDot(std::string_view s) {
+    return s == "." || LowerAscii(s) == "%2e";
+}
 bool IsDoubleDot(std::string_view s) {
     const std::string l = LowerAscii(s);
     return l == ".." || l == ".%2e" || l == "%2e." || l == "%2e%2e";
@@ -413,7 +426,8 @@ std::variant<Url, std::string> ParseUrl(std::string_view raw) {
     rest.remove_prefix(path_end);
     if (!rest.empty() && rest.front() == '?') {
         const std::size_t hash = rest.find('#');
-        url.query = std::string(rest.substr(1, hash == std::string_view::npos ? std::string_view::npos : hash - 1));
+        url.query =
+            std::string(rest.substr(1, hash == std::string_view::npos ? std::string_view::npos : hash - 1));
         rest.remove_prefix(hash == std::string_view::npos ? rest.size() : hash);
     }
     if (!rest.empty() && rest.front() == '#') url.fragment = std::string(rest.substr(1));

@@ -13,9 +13,9 @@ namespace {
 std::string Compress(const std::string& plain) {
     std::string out(BrotliEncoderMaxCompressedSize(plain.size()) + 16, '\0');
     std::size_t size = out.size();
-    EXPECT_TRUE(BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, plain.size(),
-                                      reinterpret_cast<const std::uint8_t*>(plain.data()), &size,
-                                      reinterpret_cast<std::uint8_t*>(out.data())));
+    EXPECT_TRUE(BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                                      plain.size(), reinterpret_cast<const std::uint8_t*>(plain.data()),
+                                      &size, reinterpret_cast<std::uint8_t*>(out.data())));
     out.resize(size);
     return out;
 }
@@ -66,15 +66,18 @@ std::string Workbook(const std::string& main_folder = "xl/") {
 }
 
 const std::string kPng = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + "rest";
-const std::string kHtml = "<!doctype html><html><head><title>Vellora</title></head><body><div id=root></div></body></html>";
+const std::string kHtml =
+    "<!doctype html><html><head><title>Vellora</title></head><body><div id=root></div></body></html>";
 
 // The portal's files, in the shape of the built ui/ folder.
 struct Fixture {
     std::vector<std::pair<std::string, std::string>> files = {
         {"/Vellora_Accounts_SampleFile.xlsx", Workbook()},
         {"/apple-icon.png", kPng},
-        {"/assets/Logo-brand-8PRo5es0.svg", "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
-        {"/assets/index-BwLyrKu-.js", "import{a as b}from\"./x.js\";console.log(\"Vellora App loaded - Ready!\");"},
+        {"/assets/Logo-brand-8PRo5es0.svg",
+         "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
+        {"/assets/index-BwLyrKu-.js",
+         "import{a as b}from\"./x.js\";console.log(\"Vellora App loaded - Ready!\");"},
         {"/assets/index-YiB-0h13.css", "html{background:#f2f1ed}"},
         {"/icon.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>"},
         {"/index.html", kHtml},
@@ -186,11 +189,16 @@ TEST(ContentTypeTest, SignaturesFirstThenExtensions) {
         {"/a", "\xFF\xD8\xFF\xE0", "image/jpeg"},
         {"/a", "GIF89a....", "image/gif"},
         {"/a", std::string("RIFF\0\0\0\0WEBPVP8 ", 16), "image/webp"},
-        {"/a", std::string("\0\0\0\x18" "ftypmp42", 12), "video/mp4"},
+        {"/a",
+         std::string("\0\0\0\x18"
+                     "ftypmp42",
+                     12),
+         "video/mp4"},
         {"/a", "wOF2....", "font/woff2"},
         {"/a", "%PDF-1.7", "application/pdf"},
         {"/t.xlsx", Workbook(), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
-        {"/t.docx", Workbook("word/"), "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+        {"/t.docx", Workbook("word/"),
+         "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
         {"/t.zip", Workbook("other/"), "application/zip"},
         {"/t.zip", std::string("PK\x03\x04", 4) + std::string(40, 'x'), "application/zip"},
         {"/p", "  \n<!DOCTYPE html><p>", "text/html"},
@@ -217,8 +225,15 @@ TEST(ContentTypeTest, SignaturesFirstThenExtensions) {
 
 TEST(PercentDecodeTest, DecodesValidSequencesOnly) {
     const std::pair<const char*, std::string> cases[] = {
-        {"a%20b", "a b"}, {"%5f%5F", "__"}, {"%", "%"}, {"%4", "%4"}, {"%G1", "%G1"},
-        {"100%", "100%"}, {"%00x", std::string("\0x", 2)}, {"%2F", "/"}, {"%%41", "%A"},
+        {"a%20b", "a b"},
+        {"%5f%5F", "__"},
+        {"%", "%"},
+        {"%4", "%4"},
+        {"%G1", "%G1"},
+        {"100%", "100%"},
+        {"%00x", std::string("\0x", 2)},
+        {"%2F", "/"},
+        {"%%41", "%A"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(PercentDecode(in), out) << in;
 }

@@ -179,7 +179,8 @@ TEST(NavigationHandlerTest, OpensOutsideAddressesAndReportsFailures) {
     handler.OnNewWindow("https://news.example/");
     handler.OnNewWindow("file:///tmp/x");
     handler.OnNewWindow("vellora://app/index.html");  // never a window, never the browser
-    EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://outside.example/a?b=1#c", "https://news.example/"}));
+    EXPECT_EQ(opener.opened,
+              (std::vector<std::string>{"https://outside.example/a?b=1#c", "https://news.example/"}));
     EXPECT_TRUE(diagnostics.lines.empty());
 
     // The override is read at every navigation, not once.
@@ -190,9 +191,10 @@ TEST(NavigationHandlerTest, OpensOutsideAddressesAndReportsFailures) {
     opener.fail_with = "no handler";
     EXPECT_FALSE(handler.OnNavigation("mailto:help@vellora.in"));
     handler.OnNewWindow("tel:+91 12345");
-    EXPECT_EQ(diagnostics.lines,
-              (std::vector<std::string>{"failed to open mailto:help@vellora.in in the system browser: no handler",
-                                        "failed to open tel:+91 12345 in the system browser: no handler"}));
+    EXPECT_EQ(
+        diagnostics.lines,
+        (std::vector<std::string>{"failed to open mailto:help@vellora.in in the system browser: no handler",
+                                  "failed to open tel:+91 12345 in the system browser: no handler"}));
 }
 
 }  // namespace

@@ -75,16 +75,17 @@ TEST(DownloadTest, NamesTheFileAfterTheLastPathSegment) {
     for (const auto& [url, name] : cases) EXPECT_EQ(DownloadFileName(url), name) << url;
 
     const std::filesystem::path downloads = "/home/u/Downloads";
-    EXPECT_EQ(DownloadDestination("blob:vellora://app/1", downloads, "/tmp/p/x.xlsx"), "/home/u/Downloads/download");
+    EXPECT_EQ(DownloadDestination("blob:vellora://app/1", downloads, "/tmp/p/x.xlsx"),
+              "/home/u/Downloads/download");
     EXPECT_EQ(DownloadDestination("https://x/y.pdf", std::nullopt, "/tmp/p/x.pdf"), "/tmp/p/x.pdf");
 
     RecordingDiagnostics d;
     ReportDownloadFinished(d, "blob:vellora://app/1", "/home/u/Downloads/download", true);
     ReportDownloadFinished(d, "https://x/y.pdf", std::nullopt, true);
     ReportDownloadFinished(d, "https://x/z.pdf", "/home/u/Downloads/z.pdf", false);
-    EXPECT_EQ(d.lines, (std::vector<std::string>{"downloaded blob:vellora://app/1 to /home/u/Downloads/download",
-                                                 "downloaded https://x/y.pdf to None",
-                                                 "download failed: https://x/z.pdf"}));
+    EXPECT_EQ(d.lines, (std::vector<std::string>{
+                           "downloaded blob:vellora://app/1 to /home/u/Downloads/download",
+                           "downloaded https://x/y.pdf to None", "download failed: https://x/z.pdf"}));
 }
 
 // The platform side of the setup step, recording what happens in which order.

@@ -22,17 +22,20 @@ AssetSchemeHandler::AssetSchemeHandler(const AssetStore& store, QObject* parent)
 
 void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const QByteArray path = job->requestUrl().path(QUrl::FullyEncoded).toUtf8();
-    std::optional<AssetResponse> response = ResolveAsset(store_, std::string_view(path.constData(), path.size()));
+    std::optional<AssetResponse> response =
+        ResolveAsset(store_, std::string_view(path.constData(), path.size()));
     if (!response) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
     // The store keeps the plain bytes for the life of the process, so the reply reads them in place.
     auto* buffer = new QBuffer(job);
-    buffer->setData(QByteArray::fromRawData(response->body.data(), static_cast<qsizetype>(response->body.size())));
+    buffer->setData(
+        QByteArray::fromRawData(response->body.data(), static_cast<qsizetype>(response->body.size())));
     buffer->open(QIODevice::ReadOnly);
-    job->reply(QByteArray(response->content_type.data(), static_cast<qsizetype>(response->content_type.size())),
-               buffer);
+    job->reply(
+        QByteArray(response->content_type.data(), static_cast<qsizetype>(response->content_type.size())),
+        buffer);
 }
 
 }  // namespace vellora::qt

@@ -5,7 +5,9 @@
 
 namespace vellora::qt {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) { setObjectName(QStringLiteral("main")); }
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("main"));
+}
 
 void MainWindow::ResizeInner(int width, int height) {
     resize(width, height);

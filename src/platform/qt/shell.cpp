@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -24,7 +25,9 @@ QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString PathToQString(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QString PathToQString(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
 
 QWebEngineScript DocumentStartScript(const QString& name, std::string_view source) {
     QWebEngineScript script;
@@ -75,18 +78,22 @@ std::optional<std::string> Shell::CreateMainWindow(const WindowSettings& setting
     profile_ = new QWebEngineProfile(QStringLiteral("vellora"));
     profile_->setPersistentStoragePath(data_folder);
     profile_->setCachePath(QDir(data_folder).filePath(QStringLiteral("cache")));
-    profile_->installUrlSchemeHandler(QByteArray(kAssetScheme.data(), static_cast<qsizetype>(kAssetScheme.size())),
-                                      new AssetSchemeHandler(assets_, profile_));
+    profile_->installUrlSchemeHandler(
+        QByteArray(kAssetScheme.data(), static_cast<qsizetype>(kAssetScheme.size())),
+        new AssetSchemeHandler(assets_, profile_));
     // Direct connection: the destination must be set before the request returns.
-    connect(profile_, &QWebEngineProfile::downloadRequested, this, &Shell::OnDownloadRequested, Qt::DirectConnection);
+    connect(profile_, &QWebEngineProfile::downloadRequested, this, &Shell::OnDownloadRequested,
+            Qt::DirectConnection);
 
     page_ = new ShellPage(profile_, navigation_, nullptr);
     page_->setBackgroundColor(background);
     QWebEngineSettings* web = page_->settings();
     web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     web->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
-    page_->scripts().insert(DocumentStartScript(QStringLiteral("vellora-desktop-patch"), DesktopPatchScript()));
-    page_->scripts().insert(DocumentStartScript(QStringLiteral("vellora-scheme-fetch"), SchemeFetchShimScript()));
+    page_->scripts().insert(
+        DocumentStartScript(QStringLiteral("vellora-desktop-patch"), DesktopPatchScript()));
+    page_->scripts().insert(
+        DocumentStartScript(QStringLiteral("vellora-scheme-fetch"), SchemeFetchShimScript()));
 
     view_ = new QWebEngineView();
     view_->setPage(page_);
@@ -94,14 +101,20 @@ std::optional<std::string> Shell::CreateMainWindow(const WindowSettings& setting
 
     MainWindow& window = *window_;
     window.setWindowTitle(QString::fromStdString(settings.title));
+    QIcon icon;
+    for (const char* size : {"16x16", "32x32", "128x128", "256x256"}) {
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(QLatin1String(size)));
+    }
+    window.setWindowIcon(icon);
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, background);
     window.setPalette(palette);
     window.setCentralWidget(view_);
     window.ResizeInner(settings.width, settings.height);
 
-    const QUrl start = settings.start.embedded ? QUrl(QString::fromLatin1(kEmbeddedStartUrl))
-                                               : QUrl::fromUserInput(QString::fromStdString(settings.start.url));
+    const QUrl start = settings.start.embedded
+                           ? QUrl(QString::fromLatin1(kEmbeddedStartUrl))
+                           : QUrl::fromUserInput(QString::fromStdString(settings.start.url));
     if (!start.isValid()) return "cannot open " + settings.start.url;
     page_->load(start);
     window.show();
@@ -114,7 +127,8 @@ void Shell::OnDownloadRequested(QWebEngineDownloadRequest* download) {
     std::optional<std::filesystem::path> folder;
     if (!downloads.isEmpty()) folder = std::filesystem::path(downloads.toStdString());
     const std::filesystem::path proposed =
-        std::filesystem::path(download->downloadDirectory().toStdString()) / download->downloadFileName().toStdString();
+        std::filesystem::path(download->downloadDirectory().toStdString()) /
+        download->downloadFileName().toStdString();
     const std::filesystem::path destination = DownloadDestination(url, folder, proposed);
     download->setDownloadDirectory(PathToQString(destination.parent_path()));
     download->setDownloadFileName(PathToQString(destination.filename()));
@@ -123,8 +137,8 @@ void Shell::OnDownloadRequested(QWebEngineDownloadRequest* download) {
         if (!download->isFinished()) return;
         const bool ok = download->state() == QWebEngineDownloadRequest::DownloadCompleted;
         const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
-        ReportDownloadFinished(diagnostics_, url, path.isEmpty() ? std::nullopt : std::optional(path.toStdString()),
-                               ok);
+        ReportDownloadFinished(diagnostics_, url,
+                               path.isEmpty() ? std::nullopt : std::optional(path.toStdString()), ok);
     });
     download->accept();
 }

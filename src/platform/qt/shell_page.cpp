@@ -6,15 +6,18 @@ namespace vellora::qt {
 
 namespace {
 
-std::string Encoded(const QUrl& url) { return url.toEncoded().toStdString(); }
+std::string Encoded(const QUrl& url) {
+    return url.toEncoded().toStdString();
+}
 
 }  // namespace
 
 ShellPage::ShellPage(QWebEngineProfile* profile, NavigationHandler& navigation, QObject* parent)
     : QWebEnginePage(profile, parent), navigation_(navigation) {
     // The request is never opened in a page, so no window appears; outside links go to the opener.
-    connect(this, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& request) { navigation_.OnNewWindow(Encoded(request.requestedUrl())); });
+    connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+        navigation_.OnNewWindow(Encoded(request.requestedUrl()));
+    });
 }
 
 bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/, bool is_main_frame) {
@@ -23,6 +26,8 @@ bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/
     return navigation_.OnNavigation(Encoded(url));
 }
 
-QWebEnginePage* ShellPage::createWindow(WebWindowType /*type*/) { return nullptr; }
+QWebEnginePage* ShellPage::createWindow(WebWindowType /*type*/) {
+    return nullptr;
+}
 
 }  // namespace vellora::qt
