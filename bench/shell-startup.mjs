@@ -2,7 +2,7 @@
 // (embedded portal) against a minimal Qt WebEngine program showing a static page from a custom scheme.
 // Runs alternate between the two; medians and the ratio are printed (target: shell within 1.25x).
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { createServer } from 'node:net';
@@ -12,9 +12,12 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const build = resolve(root, process.env.BUILD || 'build');
 const runs = Number(process.env.STARTUP_RUNS || 7);
 const programs = {
-  shell: join(build, 'bin/vellora'),
+  shell: process.env.STARTUP_SHELL || join(build, 'bin/vellora'),
   floor: join(build, 'bin/shell_startup_floor'),
+  // The same shell with the tests' one-page portal: separates the shell's own cost from the portal's.
+  static: join(build, 'bin/vellora-fixture'),
 };
+const names = existsSync(programs.static) ? ['shell', 'floor', 'static'] : ['shell', 'floor'];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function freePort() {
@@ -108,11 +111,11 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const display = await startDisplay();
 try {
-  const times = { shell: [], floor: [] };
-  await once('floor', display.display); // warm the disk cache for both; not counted
-  await once('shell', display.display);
+  const times = { shell: [], floor: [], static: [] };
+  for (const name of names) await once(name, display.display); // warm the disk cache; not counted
   for (let i = 0; i < runs; i++) {
-    for (const name of i % 2 ? ['floor', 'shell'] : ['shell', 'floor']) times[name].push(await once(name, display.display));
+    const order = i % 2 ? [...names].reverse() : names;
+    for (const name of order) times[name].push(await once(name, display.display));
   }
   const shell = median(times.shell);
   const floor = median(times.floor);
@@ -120,6 +123,11 @@ try {
   console.log(`  shell (embedded portal): median ${shell.toFixed(0)}  [${times.shell.map((t) => t.toFixed(0)).join(' ')}]`);
   console.log(`  floor (minimal Qt WebEngine page): median ${floor.toFixed(0)}  [${times.floor.map((t) => t.toFixed(0)).join(' ')}]`);
   console.log(`  ratio shell/floor: ${(shell / floor).toFixed(2)}x (target 1.25x)`);
+  if (times.static.length) {
+    const still = median(times.static);
+    console.log(`  shell with a one-page static portal: median ${still.toFixed(0)}  [${times.static.map((t) => t.toFixed(0)).join(' ')}]`);
+    console.log(`  ratio static shell/floor: ${(still / floor).toFixed(2)}x (the shell's own share; the rest is the portal's)`);
+  }
 } finally {
   display.stop();
 }

@@ -30,8 +30,8 @@ test('the embedded index.html opens from the asset origin at 1440 x 900 and cann
   assert.ok(id, 'the shell has a visible X window');
   await x(display, 'xdotool', 'windowsize', id, '600', '400');
   await waitFor(async () => (await page.evaluate(() => innerWidth)) !== 1440, { what: 'a resize', timeout: 5000 }).catch(() => {});
-  const [w, h] = await page.evaluate(() => [innerWidth, innerHeight]);
-  assert.ok(w >= 1024 && h >= 680, `inner size ${w} x ${h} is below the minimum`);
+  // The X window itself may be made smaller (no window manager enforces hints here); the web view is not.
+  assert.deepEqual(await page.evaluate(() => [innerWidth, innerHeight]), [1024, 680]);
 });
 
 test('asset requests: version.json by fetch, page paths answer the HTML document, types by content', async () => {
