@@ -112,9 +112,8 @@ std::optional<std::string> Shell::CreateMainWindow(const WindowSettings& setting
     window.setCentralWidget(view_);
     window.ResizeInner(settings.width, settings.height);
 
-    const QUrl start = settings.start.embedded
-                           ? QUrl(QString::fromLatin1(kEmbeddedStartUrl))
-                           : QUrl::fromUserInput(QString::fromStdString(settings.start.url));
+    const QUrl start = settings.start.embedded ? QUrl(QString::fromLatin1(kEmbeddedStartUrl))
+                                               : QUrl(QString::fromStdString(settings.start.url));
     if (!start.isValid()) return "cannot open " + settings.start.url;
     page_->load(start);
     window.show();
