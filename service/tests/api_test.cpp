@@ -120,7 +120,7 @@ TEST_F(Api, BadInputGetsA4xxEnvelopeNeverA500) {
         {"POST", "/api/Notifications/send", R"({"body":"no title"})"},
         {"POST", "/api/Notifications/send", R"({"title":"x","deviceToken":"nobody-has-this"})"},
         {"GET", "/api/NoSuchThing", ""},
-        {"POST", "/api/Auth/request-otp", std::string(2 * 1024 * 1024, 'a')},
+        {"POST", "/api/Auth/request-otp", std::string(std::size_t{2} * 1024 * 1024, 'a')},
     };
     for (const auto& r : bad) {
         const Reply reply = svc_->call(r.method, r.path, r.body, user_);

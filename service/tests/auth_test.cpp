@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                  400, "request a new OTP"},
         CodeCase{"ExpiredAfterFiveMinutes",
                  [](TestService& s, const std::string& m) {
-                     const std::string code = requestCode(s, m);
+                     std::string code = requestCode(s, m);
                      s.app().clock().setOffsetMs(5 * 60 * 1000 + 1000);
                      return code;
                  },
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{
             "RightCodeAfterFiveWrongOnes",
             [](TestService& s, const std::string& m) {
-                const std::string code = requestCode(s, m);
+                std::string code = requestCode(s, m);
                 for (int i = 0; i < 5; ++i) {
                     EXPECT_EQ(
                         s.post("/api/Auth/verify-otp", {{"mobile", m}, {"otp", wrongCodeFor(code)}}).status,
@@ -105,14 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
             429, "Too many wrong attempts"},
         CodeCase{"CodeUsedTwice",
                  [](TestService& s, const std::string& m) {
-                     const std::string code = requestCode(s, m);
+                     std::string code = requestCode(s, m);
                      EXPECT_EQ(s.post("/api/Auth/verify-otp", {{"mobile", m}, {"otp", code}}).status, 200);
                      return code;
                  },
                  400, "request a new OTP"},
         CodeCase{"OlderCodeAfterResend",
                  [](TestService& s, const std::string& m) {
-                     const std::string first = requestCode(s, m);
+                     std::string first = requestCode(s, m);
                      std::string second = requestCode(s, m);
                      while (second == first) second = requestCode(s, m);
                      return first;
@@ -131,7 +131,7 @@ TEST(SignIn, LimitsCodesPerNumberAndWindow) {
     EXPECT_EQ(refused.status, 429);
     EXPECT_EQ(svc.post("/api/Auth/request-otp", {{"mobile", "9833333334"}}).status, 200)
         << "other numbers unaffected";
-    svc.app().clock().setOffsetMs(15 * 60 * 1000);
+    svc.app().clock().setOffsetMs(std::int64_t{15} * 60 * 1000);
     EXPECT_EQ(svc.post("/api/Auth/request-otp", {{"mobile", "9833333333"}}).status, 200) << "a new window";
 }
 

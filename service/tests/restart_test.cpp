@@ -32,6 +32,7 @@ public:
         std::vector<std::string> args = {VELLORA_SERVICE_BINARY, "--port", "0", "--data-dir",
                                          dataDir.string()};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
