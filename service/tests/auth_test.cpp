@@ -52,6 +52,9 @@ struct CodeCase {
     int status;
     const char* message;
 };
+void PrintTo(const CodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CodeChecks : public ::testing::TestWithParam<CodeCase> {};
 
@@ -188,9 +191,12 @@ INSTANTIATE_TEST_SUITE_P(SignIn, RemovedAccount, ::testing::Values(false, true),
 
 struct TokenCase {
     const char* name;
-    std::function<std::string(TestService&, const std::string& valid)>
-        make;  // returns the Authorization header
+    // Returns the Authorization header to send.
+    std::function<std::string(TestService&, const std::string& valid)> make;
 };
+void PrintTo(const TokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TokenChecks : public ::testing::TestWithParam<TokenCase> {};
 

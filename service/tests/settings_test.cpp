@@ -21,6 +21,9 @@ struct SettingsCase {
     std::string error;  // empty: must parse
     std::function<void(const Settings&)> check;
 };
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SettingsTest : public ::testing::TestWithParam<SettingsCase> {};
 
