@@ -1,3 +1,4 @@
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,9 +21,10 @@ class AnswerCache {
 public:
     using Build = std::function<Json()>;
 
+    // `now` is the instant the answer is built for, so a cached answer always matches its second.
     void reply(Context& ctx, const std::shared_ptr<const IpoCatalog::Records>& records,
-               const std::string& key, const Build& build) {
-        const auto second = ctx.app().clock().nowSeconds().time_since_epoch().count();
+               std::chrono::sys_seconds now, const std::string& key, const Build& build) {
+        const auto second = now.time_since_epoch().count();
         {
             std::lock_guard lock(mutex_);
             if (second != second_ || records != records_) {
@@ -68,7 +70,7 @@ void registerIpoRoutes(Router& router) {
         if (status.size() > 20) throw badRequest("Query parameter 'status' must be Open or Upcoming");
         const std::string key =
             "current|" + status + "|" + std::to_string(limit) + "|" + std::to_string(offset);
-        cache->reply(ctx, records, key, [&] {
+        cache->reply(ctx, records, now, key, [&] {
             return ipo::currentUpcoming(*records, status, static_cast<int>(limit), static_cast<int>(offset),
                                         now);
         });
@@ -80,7 +82,7 @@ void registerIpoRoutes(Router& router) {
         const auto records = ctx.app().ipos().snapshot();
         const auto now = ctx.app().clock().nowSeconds();
         const std::string key = "closed|" + std::to_string(limit) + "|" + std::to_string(offset);
-        cache->reply(ctx, records, key, [&] {
+        cache->reply(ctx, records, now, key, [&] {
             return ipo::closed(*records, static_cast<int>(limit), static_cast<int>(offset), now);
         });
     });
