@@ -20,7 +20,8 @@ test('the document as served: head from the build, one root element, no analytic
   // The theme step runs before the script and style sheet are even requested.
   expect(head.indexOf("setAttribute('data-theme', 'light')")).toBeLessThan(head.indexOf('/assets/'));
   expect(head).toMatch(/<script type="module" crossorigin src="\/assets\/index-[\w-]+\.js"><\/script>/);
-  expect(html).toMatch(/<body>\s*<div id="root"><\/div>\s*<\/body>/);
+  // The root holds only the static first-paint sidebar until React takes over.
+  expect(html).toMatch(/<div id="root"><div class="v-frame" aria-hidden="true"><aside class="v-sidebar">/);
   expect(html).not.toMatch(/googletagmanager|clarity\.ms/);
 });
 
