@@ -1,22 +1,12 @@
 // Line icons of the frame (24 × 24, stroke drawn in the current text colour).
 import type { ReactNode } from 'react';
+import { LineIcon } from '../widgets/icons';
 
 function Icon({ children, size = 18 }: { children: ReactNode; size?: number }) {
   return (
-    <svg
-      width={size}
-      height={size}
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth={1.75}
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      aria-hidden="true"
-      focusable="false"
-    >
+    <LineIcon size={size} strokeWidth={1.75}>
       {children}
-    </svg>
+    </LineIcon>
   );
 }
 

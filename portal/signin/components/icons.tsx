@@ -1,23 +1,12 @@
 // Icons of the sign-in pages.
 import type { ReactNode } from 'react';
+import { LineIcon } from '../../core/widgets/icons';
 
 function Icon({ children, size = 18, className }: { children: ReactNode; size?: number; className?: string }) {
   return (
-    <svg
-      className={className}
-      width={size}
-      height={size}
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth={1.75}
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      aria-hidden="true"
-      focusable="false"
-    >
+    <LineIcon size={size} strokeWidth={1.75} className={className}>
       {children}
-    </svg>
+    </LineIcon>
   );
 }
 
