@@ -37,6 +37,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The portal's build tools need Node.js 20.19 or newer; Debian 12's own nodejs is 18.
+if ! node -e 'const [a,b]=process.versions.node.split(".").map(Number); process.exit(a>20||(a===20&&b>=19)?0:1)'; then
+  echo "setup: Node.js $(node --version) is too old; the portal build needs Node.js 20.19 or newer" >&2
+  exit 1
+fi
+
 # Portal and end-to-end packages (one workspace lock file): only when it changed since the last install.
 # Tests use Debian's Chromium, so no package may download a browser of its own.
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
