@@ -1,67 +1,40 @@
-// Drives the built portal in Chromium with routed answers for the three IPO list reads and prints the figures of
-// the dashboard's performance marks (see portal/ipo/dashboard/perf.ts). Usage: node dashboard-render.mjs <ui dir>
-import { createReadStream, existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+// Drives the portal in Chromium against the local service started with 300 generated IPOs and prints the figures
+// of the dashboard's performance marks (see portal/ipo/dashboard/perf.ts).
+// Usage: node dashboard-render.mjs <ui dir to build into> <vellora-service binary>
+import { execFileSync, spawn } from 'node:child_process';
+import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
+const serviceBinary = path.resolve(process.argv[3] ?? 'build/bin/vellora-service');
 const LOADS = 7;
 const KEYS = 'technologies ltd';
 const TARGET_LIST_MS = 100;
 const TARGET_KEY_MS = 16;
 
-// ---- 300 plausible records laid out around today in India -------------------------------------------------
-function lcg(seed) {
-  let s = seed >>> 0;
-  return () => ((s = (s * 1664525 + 1013904223) >>> 0) / 2 ** 32);
-}
-const rand = lcg(20250812);
-const pick = (list) => list[Math.floor(rand() * list.length)];
-const indiaToday = new Date(Date.now() + 330 * 60_000);
-const dayText = (offset) => {
-  const d = new Date(Date.UTC(indiaToday.getUTCFullYear(), indiaToday.getUTCMonth(), indiaToday.getUTCDate() + offset));
-  return d.toISOString().slice(0, 10);
-};
-const words = ['Aarav', 'Bharat', 'Crest', 'Deccan', 'Everest', 'Fortune', 'Ganga', 'Harit', 'Indus', 'Jyoti', 'Kaveri', 'Lotus'];
-const kinds = ['Technologies', 'Infra', 'Foods', 'Pharma', 'Textiles', 'Finance', 'Energy', 'Logistics'];
-
-function record(i, status) {
-  const sme = rand() < 0.4;
-  const max = Math.round(50 + rand() * 950);
-  const start = status === 'Open' ? -Math.floor(rand() * 2) : status === 'Upcoming' ? 1 + Math.floor(rand() * 10) : -20 - Math.floor(rand() * 60);
-  const end = start + 2 + Math.floor(rand() * 2);
-  const gmp = rand() < 0.8 ? Math.round((rand() - 0.2) * max * 0.4) : null;
-  return {
-    ipoId: 500_000 + i,
-    id: 500_000 + i,
-    symbol: `BENCH${i}`,
-    isin: `INE${String(i).padStart(6, '0')}01`,
-    name: `${pick(words)} ${pick(kinds)} ${pick(['Ltd', 'Limited'])}`,
-    exchange: pick(['NSE', 'BSE', 'Both']),
-    subType: sme ? 'SME' : 'MAINBOARD',
-    status,
-    biddingStartDate: dayText(start),
-    biddingEndDate: dayText(end),
-    allotmentDate: dayText(end + 1),
-    listingDate: dayText(end + 3),
-    minPrice: Math.round(max * 0.95),
-    maxPrice: max,
-    lotSize: sme ? 1200 : Math.max(1, Math.round(15000 / max)),
-    minBidQuantity: sme ? 2400 : Math.max(1, Math.round(15000 / max)),
-    totalIssueSize_Amount: Math.round(rand() * 500000) / 100,
-    logoUrl: '',
-    gmp: gmp === null ? null : { gmp_value: gmp, gmP_percentage: Math.round((gmp / max) * 10000) / 100 },
-    listingPrice: status === 'Closed' ? Math.round(max * (0.8 + rand() * 0.6)) : null,
-    listingPrice_Percentage: status === 'Closed' ? Math.round((rand() * 60 - 20) * 100) / 100 : null,
+// ---- the local service with its generated set: 100 open, 100 upcoming, 100 closed --------------------------------
+function startService(allowedOrigin) {
+  const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-bench-'));
+  const child = spawn(serviceBinary, ['--port', '0', '--data-dir', dataDir, '--generated-ipos', '300', '--allowed-origins', allowedOrigin], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const stop = () => {
+    child.kill('SIGTERM');
+    rmSync(dataDir, { recursive: true, force: true });
   };
+  return new Promise((resolve, reject) => {
+    let text = '';
+    child.stdout.on('data', (chunk) => {
+      text += chunk;
+      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(text);
+      if (match) resolve({ origin: match[1], stop });
+    });
+    child.on('exit', (code) => reject(new Error(`vellora-service ended with ${code} before listening`)));
+  });
 }
-const lists = {
-  Open: Array.from({ length: 100 }, (_, i) => record(i, 'Open')),
-  Upcoming: Array.from({ length: 100 }, (_, i) => record(100 + i, 'Upcoming')),
-  Closed: Array.from({ length: 100 }, (_, i) => record(200 + i, 'Closed')),
-};
 
 // ---- the built portal on a loopback port ---------------------------------------------------------------------
 function servePortal() {
@@ -133,6 +106,12 @@ const fmt = (n) => n.toFixed(1).padStart(7);
 async function main() {
   const server = await servePortal();
   const origin = `http://127.0.0.1:${server.address().port}`;
+  const service = await startService(origin);
+  // The portal is built for this run's service; the static server reads files per request.
+  execFileSync('npx', ['--no-install', 'vite', 'build', '--config', 'portal/vite.config.ts', '--outDir', uiDir, '--emptyOutDir', '--logLevel', 'warn'], {
+    env: { ...process.env, VELLORA_SERVICE_ORIGIN: service.origin },
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     args: [
@@ -161,20 +140,16 @@ async function main() {
         const page = await context.newPage();
         let renderers = [];
         let cpuAtAnswers;
-        // Only loopback traffic: the time sync and every other service call are refused here, the list reads answered
-        // (routes registered later take precedence).
-        await page.route((url) => url.origin !== origin, (route) => route.abort());
-        await page.route('**/api/ipo/CurrentUpcomingIPO*', (route) => {
+        // Only this machine: the portal and the service. The first list answer marks where the CPU measure starts.
+        await page.route((url) => url.origin !== origin && url.origin !== service.origin, (route) => route.abort());
+        await page.route('**/api/ipo/CurrentUpcomingIPO*', async (route) => {
+          const response = await route.fetch();
           if (cpuAtAnswers === undefined) {
             renderers = rendererPids(process.pid);
             cpuAtAnswers = mainThreadCpuMs(renderers);
           }
-          const status = new URL(route.request().url()).searchParams.get('status') === 'Upcoming' ? 'Upcoming' : 'Open';
-          return route.fulfill({ status: 200, contentType: 'application/json', headers: { 'Access-Control-Allow-Origin': '*' }, body: JSON.stringify({ success: true, data: { ipos: lists[status] } }) });
+          return route.fulfill({ response });
         });
-        await page.route('**/api/ipo/ClosedIPO*', (route) =>
-          route.fulfill({ status: 200, contentType: 'application/json', headers: { 'Access-Control-Allow-Origin': '*' }, body: JSON.stringify({ success: true, data: { ipos: lists.Closed } }) }),
-        );
         await page.goto(`${origin}/dashboard`);
         await page.waitForFunction(() => performance.getEntriesByName('ipo-dashboard:list-drawn').length > 0, null, { timeout: 30_000 });
         listCpu.push(mainThreadCpuMs(renderers) - cpuAtAnswers);
@@ -197,9 +172,10 @@ async function main() {
   } finally {
     await browser.close();
     server.close();
+    service.stop();
   }
 
-  console.log('dashboard render, 300 IPOs (100 open / 100 upcoming / 100 closed), Chromium, reduced motion');
+  console.log('dashboard render, local service with 300 generated IPOs (100 open / 100 upcoming / 100 closed), Chromium, reduced motion');
   // Figures scale with how busy the machine is; the load average says how far to trust them.
   console.log(`cores ${os.cpus().length}, load average ${os.loadavg().map((n) => n.toFixed(1)).join(' ')}`);
   console.log('wall: the page\'s performance measure; cpu: main-thread CPU time of the page over the same step');

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Dashboard render with 300 IPOs (100 open, 100 upcoming, 100 closed: the three reads at their limit of 100),
-# measured in Debian's Chromium with the page's own performance marks: the two active answers arriving → the
-# list drawn, and one search keystroke → its list drawn, in the list and the grid view, against the 100 ms and
-# 16 ms targets.
+# Dashboard render with 300 IPOs (100 open, 100 upcoming, 100 closed, served by the local service started with its
+# generated set), measured in Debian's Chromium with the page's own performance marks: the two active answers
+# arriving → the list drawn, and one search keystroke → its list drawn, in the list and the grid view, against the
+# 100 ms and 16 ms targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-npx --no-install vite build --config portal/vite.config.ts --outDir "$out/ui" --logLevel warn >/dev/null
-node bench/dashboard-render.mjs "$out/ui"
+node bench/dashboard-render.mjs "$out/ui" "${BUILD:-build}/bin/vellora-service"

@@ -108,14 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"HOME", "/h"}, {"VELLORA_SERVICE_PORT", "x"}},
                      "VELLORA_SERVICE_PORT",
                      nullptr},
-        SettingsCase{"NoHomeNoDataDir", {}, {}, "HOME is not set", nullptr}),
+        SettingsCase{"NoHomeNoDataDir", {}, {}, "HOME is not set", nullptr},
+        SettingsCase{"GeneratedIpos",
+                     {"--generated-ipos", "300"},
+                     kHome,
+                     "",
+                     [](const Settings& s) { EXPECT_EQ(s.generatedIpos, 300); }},
+        SettingsCase{"GeneratedIposTooMany", {"--generated-ipos", "100000"}, kHome, "out of range", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsHelp, ListsEveryFlagAndItsVariable) {
     const std::string help = helpText();
-    for (const char* text : {"--port", "--data-dir", "--jwt-secret", "VELLORA_JWT_SECRET", "--admin-mobiles",
-                             "--allowed-origins", "--sms-outbox", "--clock-offset-ms", "--demo-seed",
-                             "--print-demo-users", "--enable-test-clock", "--otp-send-limit"}) {
+    for (const char* text :
+         {"--port", "--data-dir", "--jwt-secret", "VELLORA_JWT_SECRET", "--admin-mobiles",
+          "--allowed-origins", "--sms-outbox", "--clock-offset-ms", "--demo-seed", "--print-demo-users",
+          "--enable-test-clock", "--otp-send-limit", "--generated-ipos"}) {
         EXPECT_NE(help.find(text), std::string::npos) << text;
     }
 }

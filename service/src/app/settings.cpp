@@ -50,6 +50,9 @@ const FlagInfo kFlags[] = {
     {"--threads", "VELLORA_SERVICE_THREADS", true, "Worker threads for requests (default 64)."},
     {"--otp-send-limit", "VELLORA_OTP_SEND_LIMIT", true,
      "Sign-in codes one number may be sent per 15 minutes (default 10; raise it for long test runs)."},
+    {"--generated-ipos", "VELLORA_GENERATED_IPOS", true,
+     "Benchmarks: seed this many generated IPO records (a third each open, upcoming, closed) in place\n"
+     "      of the demo IPO set on a fresh data folder (default 0: the demo set)."},
     {"--help", nullptr, false, "Show this text and exit."},
 };
 
@@ -164,6 +167,8 @@ void apply(Settings& s, const FlagInfo& f, const std::string& value) {
         s.threads = static_cast<int>(parseInteger(flag, value, 2, 1024));
     } else if (flag == "--otp-send-limit") {
         s.otpSendLimit = static_cast<int>(parseInteger(flag, value, 1, 1'000'000));
+    } else if (flag == "--generated-ipos") {
+        s.generatedIpos = static_cast<int>(parseInteger(flag, value, 0, 5000));
     } else if (flag == "--help") {
         s.showHelp = true;
     }

@@ -29,6 +29,7 @@ struct Settings {
     std::size_t maxBodyBytes = std::size_t{1024} * 1024;
     int threads = 64;
     int otpSendLimit = 10;  // sign-in codes per number per 15 minutes
+    int generatedIpos = 0;  // above 0: that many generated IPO records in place of the demo set
 };
 
 // Environment lookup, injectable so tests need not touch the process environment.

@@ -7,7 +7,12 @@ namespace vellora::svc {
 
 bool seedDemoIpos(App& app) {
     const auto today = ipo::indiaDate(app.clock().nowSeconds());
-    app.ipos().upsert(ipo::demoIpos(today), app.clock().nowUnix());
+    // A fixed seed, so every benchmark run draws the same records.
+    constexpr unsigned kGeneratedSeed = 1;
+    const int generated = app.settings().generatedIpos;
+    app.ipos().upsert(
+        generated > 0 ? ipo::generatedIpos(generated, today, kGeneratedSeed) : ipo::demoIpos(today),
+        app.clock().nowUnix());
     return true;
 }
 
