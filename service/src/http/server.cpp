@@ -54,9 +54,7 @@ HttpServer::HttpServer(App& app) : app_(app) {
     registerUserRoutes(router);
     registerNotificationRoutes(router);
     registerVersionRoutes(router);
-#ifdef VELLORA_WITH_IPO
     registerIpoRoutes(router);
-#endif
     registerOriginRoutes(router, app_.settings().testClockEndpoint);
 }
 

@@ -135,7 +135,8 @@ void seedDemoData(App& app) {
         std::lock_guard lock(app.db().mutex());
         iposSeeded = flagSet(app.db(), "demo_ipos_seeded");
     }
-    if (iposSeeded || !seedDemoIpos(app)) return;
+    if (iposSeeded) return;
+    seedDemoIpos(app);
     std::lock_guard lock(app.db().mutex());
     setFlag(app.db(), "demo_ipos_seeded");
 }

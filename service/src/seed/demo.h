@@ -18,7 +18,7 @@ struct DemoUser {
 void seedDemoData(App& app);
 std::vector<DemoUser> demoUsers(const App& app);
 
-// Stores the demo IPO records; false when this build has no IPO data to seed.
-bool seedDemoIpos(App& app);
+// Stores the demo IPO records (or the generated set the settings ask for).
+void seedDemoIpos(App& app);
 
 }  // namespace vellora::svc

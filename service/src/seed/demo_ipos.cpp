@@ -5,7 +5,7 @@
 
 namespace vellora::svc {
 
-bool seedDemoIpos(App& app) {
+void seedDemoIpos(App& app) {
     const auto today = ipo::indiaDate(app.clock().nowSeconds());
     // A fixed seed, so every benchmark run draws the same records.
     constexpr unsigned kGeneratedSeed = 1;
@@ -13,7 +13,6 @@ bool seedDemoIpos(App& app) {
     app.ipos().upsert(
         generated > 0 ? ipo::generatedIpos(generated, today, kGeneratedSeed) : ipo::demoIpos(today),
         app.clock().nowUnix());
-    return true;
 }
 
 }  // namespace vellora::svc
