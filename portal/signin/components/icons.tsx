@@ -48,12 +48,8 @@ export const LayersIcon = () => (
   </Icon>
 );
 
-export const BellIcon = () => (
-  <Icon>
-    <path d="M6 16V11a6 6 0 0 1 12 0v5l1.5 2h-15z" />
-    <path d="M10 20.5a2 2 0 0 0 4 0" />
-  </Icon>
-);
+// The sidebar's bell, drawn the same on the sign-in panels.
+export { BellIcon } from '../../core/frame/icons';
 
 export const PhoneIcon = () => (
   <Icon size={16}>
