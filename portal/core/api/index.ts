@@ -44,3 +44,5 @@ export type { UserSummary } from './users';
 
 /** Window event raised by Logout and after account deletion; the frame ends the session. */
 export const logoutEvent = 'logout';
+export { asRecord, bool, child, envelopeData, envelopeList, filledText, isRecord, list, num, text } from './read';
+export type { Loose } from './read';

@@ -15,7 +15,10 @@ App::App(Settings settings) : settings_(std::move(settings)), clock_(settings_.c
     ::chmod(settings_.dataDir.c_str(), 0700);
     jwtSecret_ = settings_.jwtSecret.empty() ? readOrCreateSecretFile(settings_.dataDir / "jwt-secret")
                                              : settings_.jwtSecret;
-    db_ = std::make_unique<Database>((settings_.dataDir / "vellora.db").string());
+    cipher_ = std::make_unique<FieldCipher>(settings_.dataKey.empty()
+                                                ? readOrCreateSecretFile(settings_.dataDir / "data-key")
+                                                : settings_.dataKey);
+    db_ = openSqlite((settings_.dataDir / "vellora.db").string());
     db_->migrate();
     outbox_ = std::make_unique<Outbox>(settings_.smsOutbox);
     ipos_ = std::make_unique<IpoCatalog>(*db_);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/clock.h"
+#include "app/field_cipher.h"
 #include "app/outbox.h"
 #include "app/settings.h"
 #include "store/db.h"
@@ -26,6 +27,7 @@ public:
     Outbox& outbox() { return *outbox_; }
     IpoCatalog& ipos() { return *ipos_; }
     const std::string& jwtSecret() const { return jwtSecret_; }
+    const FieldCipher& cipher() const { return *cipher_; }
 
     bool isAdminMobile(const std::string& mobile) const;
     bool isOriginAllowed(const std::string& origin) const;
@@ -36,6 +38,7 @@ private:
     Settings settings_;
     Clock clock_;
     std::string jwtSecret_;
+    std::unique_ptr<FieldCipher> cipher_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<Outbox> outbox_;
     std::unique_ptr<IpoCatalog> ipos_;

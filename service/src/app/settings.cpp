@@ -27,6 +27,10 @@ const FlagInfo kFlags[] = {
     {"--jwt-secret", "VELLORA_JWT_SECRET", true,
      "Secret for signing session tokens, at least 32 characters. Prefer the environment variable.\n"
      "      Without it a random secret is generated once into <data-dir>/jwt-secret (mode 0600)."},
+    {"--data-key", "VELLORA_DATA_KEY", true,
+     "Secret (at least 32 characters) from which the keys that encrypt PAN, demat, UPI and bank numbers\n"
+     "      at rest are derived. Prefer the environment variable. Without it a random key is generated once\n"
+     "      into <data-dir>/data-key (mode 0600). Losing it makes the stored numbers unreadable."},
     {"--admin-mobiles", "VELLORA_ADMIN_MOBILES", true,
      "Comma-separated 10-digit mobile numbers with administrator rights (default 9000000001,\n"
      "      matching the portal build's default list)."},
@@ -131,6 +135,9 @@ void apply(Settings& s, const FlagInfo& f, const std::string& value) {
     } else if (flag == "--jwt-secret") {
         if (value.size() < 32) throw SettingsError("--jwt-secret: must be at least 32 characters");
         s.jwtSecret = value;
+    } else if (flag == "--data-key") {
+        if (value.size() < 32) throw SettingsError("--data-key: must be at least 32 characters");
+        s.dataKey = value;
     } else if (flag == "--admin-mobiles") {
         auto list = splitList(value);
         for (const auto& m : list) {

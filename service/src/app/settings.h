@@ -18,6 +18,8 @@ struct Settings {
     std::filesystem::path dataDir;
     // Empty means: read or create `jwt-secret` in the data folder.
     std::string jwtSecret;
+    // Empty means: read or create `data-key` in the data folder. Several nodes must share one value.
+    std::string dataKey;
     std::vector<std::string> adminMobiles{"9000000001"};
     std::vector<std::string> allowedOrigins;
     std::filesystem::path smsOutbox;  // empty means <dataDir>/sms-outbox.txt

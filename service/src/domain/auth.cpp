@@ -54,13 +54,12 @@ void requestOtp(App& app, const std::string& mobile) {
     const std::int64_t now = app.clock().nowUnix();
     const std::string code = randomDigits(6);
     {
-        std::lock_guard lock(app.db().mutex());
-        Transaction tx(app.db());
+        auto conn = app.db().connect();
+        Transaction tx(*conn);
         std::int64_t windowStart = now;
         std::int64_t sends = 0;
         {
-            Statement s(app.db().handle(),
-                        "SELECT window_start, sends_in_window FROM otp_codes WHERE mobile = ?1");
+            Statement s(*conn, "SELECT window_start, sends_in_window FROM otp_codes WHERE mobile = ?1");
             s.bind(1, mobile);
             if (s.step()) {
                 windowStart = s.integer(0);
@@ -76,7 +75,7 @@ void requestOtp(App& app, const std::string& mobile) {
             throw ApiError(429, "Too many OTP requests for this number. Please try again later.");
         }
         Statement up(
-            app.db().handle(),
+            *conn,
             "INSERT INTO otp_codes (mobile, code_hash, expires_at, failed_attempts, window_start, "
             "sends_in_window) "
             "VALUES (?1, ?2, ?3, 0, ?4, ?5) ON CONFLICT(mobile) DO UPDATE SET code_hash = "
@@ -102,10 +101,9 @@ std::string verifyOtp(App& app, const std::string& mobile, const std::string& ot
     }
     const std::int64_t now = app.clock().nowUnix();
     {
-        std::lock_guard lock(app.db().mutex());
-        Transaction tx(app.db());
-        Statement s(app.db().handle(),
-                    "SELECT code_hash, expires_at, failed_attempts FROM otp_codes WHERE mobile = ?1");
+        auto conn = app.db().connect();
+        Transaction tx(*conn);
+        Statement s(*conn, "SELECT code_hash, expires_at, failed_attempts FROM otp_codes WHERE mobile = ?1");
         s.bind(1, mobile);
         if (!s.step() || s.text(0).empty())
             throw badRequest("No OTP was requested for this number. Please request a new OTP.");
@@ -114,7 +112,7 @@ std::string verifyOtp(App& app, const std::string& mobile, const std::string& ot
         const std::int64_t failed = s.integer(2);
         // Spending the code keeps the row, so the send window and its limit survive a successful sign-in.
         auto spend = [&] {
-            Statement del(app.db().handle(),
+            Statement del(*conn,
                           "UPDATE otp_codes SET code_hash = '', failed_attempts = 0 WHERE mobile = ?1");
             del.bind(1, mobile).run();
         };
@@ -129,7 +127,7 @@ std::string verifyOtp(App& app, const std::string& mobile, const std::string& ot
             throw ApiError(429, "Too many wrong attempts. Please request a new OTP.");
         }
         if (!constantTimeEquals(otpHash(app, mobile, otp), hash)) {
-            Statement bump(app.db().handle(),
+            Statement bump(*conn,
                            "UPDATE otp_codes SET failed_attempts = failed_attempts + 1 WHERE mobile = ?1");
             bump.bind(1, mobile).run();
             tx.commit();

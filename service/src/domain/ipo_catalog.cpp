@@ -12,8 +12,8 @@ IpoCatalog::IpoCatalog(Database& db) : db_(db), snapshot_(std::make_shared<const
 void IpoCatalog::load() {
     auto records = std::make_shared<Records>();
     {
-        std::lock_guard lock(db_.mutex());
-        Statement s(db_.handle(), "SELECT record FROM ipos ORDER BY id");
+        auto conn = db_.connect();
+        Statement s(*conn, "SELECT record FROM ipos ORDER BY id");
         while (s.step()) {
             Json record = Json::parse(s.text(0), nullptr, false);
             if (record.is_object()) records->push_back(std::move(record));
@@ -34,15 +34,15 @@ void IpoCatalog::upsert(const Records& records, std::int64_t nowUnix) {
     std::map<std::int64_t, Json> merged;
     for (const auto& r : *snapshot_) merged[r.value("ipoId", std::int64_t{0})] = r;
     {
-        std::lock_guard lock(db_.mutex());
-        Transaction tx(db_);
+        auto conn = db_.connect();
+        Transaction tx(*conn);
         for (const auto& r : records) {
             const auto id = r.find("ipoId");
             const auto symbol = r.find("symbol");
             if (id == r.end() || !id->is_number_integer() || symbol == r.end() || !symbol->is_string()) {
                 throw std::invalid_argument("an IPO record needs an integer ipoId and a text symbol");
             }
-            Statement s(db_.handle(),
+            Statement s(*conn,
                         "INSERT INTO ipos (id, symbol, record, updated_at) VALUES (?1, ?2, ?3, ?4) ON "
                         "CONFLICT(id) DO "
                         "UPDATE SET symbol = excluded.symbol, record = excluded.record, updated_at = "

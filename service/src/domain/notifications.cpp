@@ -25,38 +25,40 @@ Json readNotification(const Statement& s) {
             {"updatedAt", s.isNull(8) ? Json(isoUtc(s.integer(7))) : Json(isoUtc(s.integer(8)))}};
 }
 
-std::int64_t unreadLocked(App& app, std::int64_t userId) {
-    Statement s(app.db().handle(), "SELECT count(*) FROM notifications WHERE user_id = ?1 AND is_read = 0");
+std::int64_t unreadLocked(Connection& conn, std::int64_t userId) {
+    Statement s(conn, "SELECT count(*) FROM notifications WHERE user_id = ?1 AND is_read = 0");
     s.bind(1, userId);
     s.step();
     return s.integer(0);
 }
 
-std::int64_t insertLocked(App& app, std::int64_t userId, const NewNotification& n, std::int64_t now) {
+std::int64_t insertLocked(Connection& conn, std::int64_t userId, const NewNotification& n, std::int64_t now) {
     Statement s(
-        app.db().handle(),
+        conn,
         "INSERT INTO notifications (user_id, title, message, type, data, logo_url, created_at) VALUES "
-        "(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        "(?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id");
     s.bind(1, userId).bind(2, n.title).bind(3, n.message).bind(4, n.type);
     if (n.data.is_null()) {
         s.bindNull(5);
     } else {
         s.bind(5, n.data.dump());
     }
-    s.bind(6, n.logoUrl).bind(7, now).run();
-    return app.db().lastInsertId();
+    s.bind(6, n.logoUrl).bind(7, now);
+    s.step();
+    const std::int64_t id = s.integer(0);
+    s.run();
+    return id;
 }
 
 }  // namespace
 
 Json listNotifications(App& app, std::int64_t userId, std::int64_t pageNumber, std::int64_t pageSize,
                        std::optional<bool> isRead) {
-    std::lock_guard lock(app.db().mutex());
+    auto conn = app.db().connect();
     const char* filter = !isRead ? "" : (*isRead ? " AND is_read = 1" : " AND is_read = 0");
     std::int64_t total = 0;
     {
-        Statement s(app.db().handle(),
-                    std::string("SELECT count(*) FROM notifications WHERE user_id = ?1") + filter);
+        Statement s(*conn, std::string("SELECT count(*) FROM notifications WHERE user_id = ?1") + filter);
         s.bind(1, userId);
         s.step();
         total = s.integer(0);
@@ -64,7 +66,7 @@ Json listNotifications(App& app, std::int64_t userId, std::int64_t pageNumber, s
     Json list = Json::array();
     {
         Statement s(
-            app.db().handle(),
+            *conn,
             std::string("SELECT id, title, message, type, data, logo_url, is_read, created_at, read_at FROM "
                         "notifications WHERE user_id = ?1") +
                 filter + " ORDER BY created_at DESC, id DESC LIMIT ?2 OFFSET ?3");
@@ -80,53 +82,53 @@ Json listNotifications(App& app, std::int64_t userId, std::int64_t pageNumber, s
             {"totalPages", totalPages},
             {"hasNextPage", pageNumber < totalPages},
             {"hasPreviousPage", pageNumber > 1},
-            {"unreadCount", unreadLocked(app, userId)}};
+            {"unreadCount", unreadLocked(*conn, userId)}};
 }
 
 std::int64_t unreadCount(App& app, std::int64_t userId) {
-    std::lock_guard lock(app.db().mutex());
-    return unreadLocked(app, userId);
+    auto conn = app.db().connect();
+    return unreadLocked(*conn, userId);
 }
 
 void markRead(App& app, std::int64_t userId, std::int64_t notificationId) {
-    std::lock_guard lock(app.db().mutex());
-    Statement s(app.db().handle(),
+    auto conn = app.db().connect();
+    Statement s(*conn,
                 "UPDATE notifications SET is_read = 1, read_at = coalesce(read_at, ?1) WHERE id = ?2 AND "
                 "user_id = ?3");
-    s.bind(1, app.clock().nowUnix()).bind(2, notificationId).bind(3, userId).run();
-    if (app.db().changes() == 0) throw notFound("Notification not found");
+    if (s.bind(1, app.clock().nowUnix()).bind(2, notificationId).bind(3, userId).run() == 0) {
+        throw notFound("Notification not found");
+    }
 }
 
 std::int64_t markAllRead(App& app, std::int64_t userId) {
-    std::lock_guard lock(app.db().mutex());
-    Statement s(app.db().handle(),
+    auto conn = app.db().connect();
+    Statement s(*conn,
                 "UPDATE notifications SET is_read = 1, read_at = ?1 WHERE user_id = ?2 AND is_read = 0");
-    s.bind(1, app.clock().nowUnix()).bind(2, userId).run();
-    return app.db().changes();
+    return s.bind(1, app.clock().nowUnix()).bind(2, userId).run();
 }
 
 std::int64_t addNotification(App& app, std::int64_t userId, const NewNotification& n) {
-    std::lock_guard lock(app.db().mutex());
-    return insertLocked(app, userId, n, app.clock().nowUnix());
+    auto conn = app.db().connect();
+    return insertLocked(*conn, userId, n, app.clock().nowUnix());
 }
 
 std::int64_t broadcast(App& app, const NewNotification& n, const std::vector<std::int64_t>& userIds,
                        bool dryRun) {
     if (dryRun) return static_cast<std::int64_t>(userIds.size());
-    std::lock_guard lock(app.db().mutex());
-    Transaction tx(app.db());
+    auto conn = app.db().connect();
+    Transaction tx(*conn);
     const std::int64_t now = app.clock().nowUnix();
-    for (auto id : userIds) insertLocked(app, id, n, now);
+    for (auto id : userIds) insertLocked(*conn, id, n, now);
     tx.commit();
     return static_cast<std::int64_t>(userIds.size());
 }
 
 std::vector<std::int64_t> broadcastTargets(App& app, const BroadcastFilter& filter) {
-    std::lock_guard lock(app.db().mutex());
+    auto conn = app.db().connect();
     std::string sql = "SELECT id FROM users u WHERE status = 'active'";
     if (filter.onlyWithActiveDevices) sql += " AND EXISTS (SELECT 1 FROM devices d WHERE d.user_id = u.id)";
     sql += " ORDER BY id";
-    Statement s(app.db().handle(), sql);
+    Statement s(*conn, sql);
     std::vector<std::int64_t> out;
     while (s.step()) {
         const std::int64_t id = s.integer(0);
@@ -139,9 +141,9 @@ std::vector<std::int64_t> broadcastTargets(App& app, const BroadcastFilter& filt
 }
 
 std::optional<std::int64_t> deviceOwner(App& app, const std::string& token) {
-    std::lock_guard lock(app.db().mutex());
+    auto conn = app.db().connect();
     Statement s(
-        app.db().handle(),
+        *conn,
         "SELECT d.user_id FROM devices d JOIN users u ON u.id = d.user_id WHERE d.token = ?1 AND u.status = "
         "'active' ORDER BY d.updated_at DESC LIMIT 1");
     s.bind(1, token);

@@ -35,15 +35,16 @@ User readUser(const Statement& s) {
     return u;
 }
 
-std::optional<User> selectUser(App& app, const char* where, const std::function<void(Statement&)>& bind) {
-    Statement s(app.db().handle(), std::string("SELECT ") + kUserColumns + " FROM users WHERE " + where);
+std::optional<User> selectUser(Connection& conn, const char* where,
+                               const std::function<void(Statement&)>& bind) {
+    Statement s(conn, std::string("SELECT ") + kUserColumns + " FROM users WHERE " + where);
     bind(s);
     if (!s.step()) return std::nullopt;
     return readUser(s);
 }
 
-std::optional<User> byIdLocked(App& app, std::int64_t id) {
-    return selectUser(app, "id = ?1", [&](Statement& s) { s.bind(1, id); });
+std::optional<User> byIdLocked(Connection& conn, std::int64_t id) {
+    return selectUser(conn, "id = ?1", [&](Statement& s) { s.bind(1, id); });
 }
 
 std::string lower(std::string text) {
@@ -59,8 +60,8 @@ std::string emailCodeHash(App& app, std::int64_t userId, const std::string& emai
 }
 
 // True when another live account already owns this address as verified.
-bool emailTakenElsewhere(App& app, std::int64_t userId, const std::string& email) {
-    Statement s(app.db().handle(),
+bool emailTakenElsewhere(Connection& conn, std::int64_t userId, const std::string& email) {
+    Statement s(conn,
                 "SELECT 1 FROM users WHERE id <> ?1 AND status <> 'deleted' AND email_verified = 1 AND "
                 "lower(email) = lower(?2) LIMIT 1");
     s.bind(1, userId).bind(2, email);
@@ -111,8 +112,8 @@ std::optional<std::string> parseDob(const std::string& text, std::int64_t nowUni
 }
 
 std::optional<User> findUserById(App& app, std::int64_t id) {
-    std::lock_guard lock(app.db().mutex());
-    return byIdLocked(app, id);
+    auto conn = app.db().connect();
+    return byIdLocked(*conn, id);
 }
 
 std::optional<User> findActiveUser(App& app, std::int64_t id) {
@@ -122,23 +123,23 @@ std::optional<User> findActiveUser(App& app, std::int64_t id) {
 }
 
 std::optional<User> findUserByMobile(App& app, const std::string& mobile) {
-    std::lock_guard lock(app.db().mutex());
-    return selectUser(app, "mobile = ?1", [&](Statement& s) { s.bind(1, mobile); });
+    auto conn = app.db().connect();
+    return selectUser(*conn, "mobile = ?1", [&](Statement& s) { s.bind(1, mobile); });
 }
 
 User findOrCreateUser(App& app, const std::string& mobile) {
-    std::lock_guard lock(app.db().mutex());
+    auto conn = app.db().connect();
     const std::int64_t now = app.clock().nowUnix();
-    Statement insert(app.db().handle(),
+    Statement insert(*conn,
                      "INSERT INTO users (mobile, created_at, updated_at) VALUES (?1, ?2, ?2) ON "
                      "CONFLICT(mobile) DO NOTHING");
     insert.bind(1, mobile).bind(2, now).run();
-    return *selectUser(app, "mobile = ?1", [&](Statement& s) { s.bind(1, mobile); });
+    return *selectUser(*conn, "mobile = ?1", [&](Statement& s) { s.bind(1, mobile); });
 }
 
 std::vector<User> listUsers(App& app) {
-    std::lock_guard lock(app.db().mutex());
-    Statement s(app.db().handle(),
+    auto conn = app.db().connect();
+    Statement s(*conn,
                 std::string("SELECT ") + kUserColumns + " FROM users WHERE status <> 'deleted' ORDER BY id");
     std::vector<User> out;
     while (s.step()) out.push_back(readUser(s));
@@ -165,17 +166,17 @@ Json profileJson(App& app, const User& u) {
 }
 
 User updateProfile(App& app, std::int64_t userId, const ProfileUpdate& update) {
-    std::lock_guard lock(app.db().mutex());
-    Transaction tx(app.db());
-    auto user = byIdLocked(app, userId);
+    auto conn = app.db().connect();
+    Transaction tx(*conn);
+    auto user = byIdLocked(*conn, userId);
     if (!user) throw notFound("User not found");
     const std::int64_t now = app.clock().nowUnix();
     const bool sameEmail = lower(update.email) == lower(user->email);
-    if (!update.email.empty() && emailTakenElsewhere(app, userId, update.email)) {
+    if (!update.email.empty() && emailTakenElsewhere(*conn, userId, update.email)) {
         throw ApiError(409, "This email already exists in another account");
     }
     const bool verified = sameEmail && user->emailVerified && !update.email.empty();
-    Statement s(app.db().handle(),
+    Statement s(*conn,
                 "UPDATE users SET name = ?1, email = ?2, email_verified = ?3, dob = ?4, updated_at = ?5 "
                 "WHERE id = ?6");
     s.bind(1, update.name)
@@ -188,12 +189,12 @@ User updateProfile(App& app, std::int64_t userId, const ProfileUpdate& update) {
 
     std::optional<std::string> codeToSend;
     if (update.email.empty() || verified) {
-        Statement del(app.db().handle(), "DELETE FROM email_codes WHERE user_id = ?1");
+        Statement del(*conn, "DELETE FROM email_codes WHERE user_id = ?1");
         del.bind(1, userId).run();
     } else {
         codeToSend = randomDigits(6);
         Statement code(
-            app.db().handle(),
+            *conn,
             "INSERT INTO email_codes (user_id, email, code_hash, expires_at, failed_attempts) VALUES "
             "(?1, ?2, ?3, ?4, 0) ON CONFLICT(user_id) DO UPDATE SET email = excluded.email, code_hash = "
             "excluded.code_hash, expires_at = excluded.expires_at, failed_attempts = 0");
@@ -210,14 +211,14 @@ User updateProfile(App& app, std::int64_t userId, const ProfileUpdate& update) {
         app.outbox().send(isoUtc(now) + " EMAIL to " + update.email + ": " + *codeToSend +
                           " is your Vellora e-mail verification code. It expires in 15 minutes.");
     }
-    return *byIdLocked(app, userId);
+    return *byIdLocked(*conn, userId);
 }
 
 User verifyEmail(App& app, std::int64_t userId, const std::string& code) {
-    std::lock_guard lock(app.db().mutex());
-    Transaction tx(app.db());
+    auto conn = app.db().connect();
+    Transaction tx(*conn);
     const std::int64_t now = app.clock().nowUnix();
-    Statement s(app.db().handle(),
+    Statement s(*conn,
                 "SELECT email, code_hash, expires_at, failed_attempts FROM email_codes WHERE user_id = ?1");
     s.bind(1, userId);
     if (!s.step())
@@ -227,7 +228,7 @@ User verifyEmail(App& app, std::int64_t userId, const std::string& code) {
     const std::int64_t expiresAt = s.integer(2);
     const std::int64_t failed = s.integer(3);
     auto removeCode = [&] {
-        Statement del(app.db().handle(), "DELETE FROM email_codes WHERE user_id = ?1");
+        Statement del(*conn, "DELETE FROM email_codes WHERE user_id = ?1");
         del.bind(1, userId).run();
     };
     if (expiresAt <= now) {
@@ -241,71 +242,70 @@ User verifyEmail(App& app, std::int64_t userId, const std::string& code) {
         throw ApiError(429, "Too many wrong codes. Save your profile again to get a new code.");
     }
     if (!constantTimeEquals(emailCodeHash(app, userId, email, code), hash)) {
-        Statement bump(app.db().handle(),
+        Statement bump(*conn,
                        "UPDATE email_codes SET failed_attempts = failed_attempts + 1 WHERE user_id = ?1");
         bump.bind(1, userId).run();
         tx.commit();
         throw badRequest("Invalid OTP. Please try again.");
     }
-    if (emailTakenElsewhere(app, userId, email)) {
+    if (emailTakenElsewhere(*conn, userId, email)) {
         removeCode();
         tx.commit();
         throw ApiError(409, "This email is already verified in another account");
     }
     Statement upd(
-        app.db().handle(),
+        *conn,
         "UPDATE users SET email_verified = 1, updated_at = ?1 WHERE id = ?2 AND lower(email) = lower(?3)");
-    upd.bind(1, now).bind(2, userId).bind(3, email).run();
-    const bool matched = app.db().changes() > 0;
+    const bool matched = upd.bind(1, now).bind(2, userId).bind(3, email).run() > 0;
     removeCode();
     tx.commit();
     if (!matched) throw badRequest("The e-mail changed since the code was sent. Save your profile again.");
-    return *byIdLocked(app, userId);
+    return *byIdLocked(*conn, userId);
 }
 
 User updateName(App& app, std::int64_t userId, const std::string& name) {
-    std::lock_guard lock(app.db().mutex());
-    Statement s(app.db().handle(), "UPDATE users SET name = ?1, updated_at = ?2 WHERE id = ?3");
+    auto conn = app.db().connect();
+    Statement s(*conn, "UPDATE users SET name = ?1, updated_at = ?2 WHERE id = ?3");
     s.bind(1, name).bind(2, app.clock().nowUnix()).bind(3, userId).run();
-    auto user = byIdLocked(app, userId);
+    auto user = byIdLocked(*conn, userId);
     if (!user) throw notFound("User not found");
     return *user;
 }
 
 void removeUser(App& app, std::int64_t userId, bool permanent, const std::string& reason) {
-    std::lock_guard lock(app.db().mutex());
-    Transaction tx(app.db());
-    auto user = byIdLocked(app, userId);
+    auto conn = app.db().connect();
+    Transaction tx(*conn);
+    auto user = byIdLocked(*conn, userId);
     if (!user || user->status == "deleted") throw notFound("User not found");
     const std::int64_t now = app.clock().nowUnix();
     if (permanent) {
         for (const char* sql :
              {"DELETE FROM notifications WHERE user_id = ?1", "DELETE FROM devices WHERE user_id = ?1",
               "DELETE FROM email_codes WHERE user_id = ?1"}) {
-            Statement del(app.db().handle(), sql);
+            Statement del(*conn, sql);
             del.bind(1, userId).run();
         }
         Statement s(
-            app.db().handle(),
+            *conn,
             "UPDATE users SET name = '', email = '', email_verified = 0, dob = NULL, status = 'deleted', "
             "deleted_at = ?1, delete_reason = ?2, updated_at = ?1 WHERE id = ?3");
         s.bind(1, now).bind(2, reason).bind(3, userId).run();
     } else {
         Statement s(
-            app.db().handle(),
+            *conn,
             "UPDATE users SET status = 'deactivated', deleted_at = ?1, delete_reason = ?2, updated_at = ?1 "
             "WHERE id = ?3");
         s.bind(1, now).bind(2, reason).bind(3, userId).run();
     }
-    Statement otp(app.db().handle(), "DELETE FROM otp_codes WHERE mobile = ?1");
+    Statement otp(*conn, "DELETE FROM otp_codes WHERE mobile = ?1");
     otp.bind(1, user->mobile).run();
     tx.commit();
 }
 
 void registerDevice(App& app, std::int64_t userId, const std::string& token, const std::string& platform,
                     const Json& registration) {
-    std::lock_guard lock(app.db().mutex());
-    Statement s(app.db().handle(),
+    auto conn = app.db().connect();
+    Statement s(*conn,
                 "INSERT INTO devices (user_id, token, platform, registration, updated_at) VALUES (?1, ?2, "
                 "?3, ?4, ?5) "
                 "ON CONFLICT(user_id, token) DO UPDATE SET platform = excluded.platform, registration = "

@@ -25,18 +25,17 @@ Json readVersion(const Statement& s) {
 }  // namespace
 
 Json listVersions(App& app) {
-    std::lock_guard lock(app.db().mutex());
-    Statement s(app.db().handle(),
-                std::string("SELECT ") + kColumns + " FROM app_versions ORDER BY platform");
+    auto conn = app.db().connect();
+    Statement s(*conn, std::string("SELECT ") + kColumns + " FROM app_versions ORDER BY platform");
     Json out = Json::array();
     while (s.step()) out.push_back(readVersion(s));
     return out;
 }
 
 Json updateVersion(App& app, const std::string& platform, const VersionUpdate& u) {
-    std::lock_guard lock(app.db().mutex());
+    auto conn = app.db().connect();
     Statement s(
-        app.db().handle(),
+        *conn,
         "INSERT INTO app_versions (platform, version, release_notes, is_active, maintenance, "
         "maintenance_message, "
         "updated_at) VALUES (?1, ?2, coalesce(?3, ''), coalesce(?4, 1), coalesce(?5, 0), coalesce(?6, ''), "
@@ -56,8 +55,7 @@ Json updateVersion(App& app, const std::string& platform, const VersionUpdate& u
         s.bindNull(5);
     }
     s.bind(6, u.maintenanceMessage).bind(7, app.clock().nowUnix()).run();
-    Statement r(app.db().handle(),
-                std::string("SELECT ") + kColumns + " FROM app_versions WHERE platform = ?1");
+    Statement r(*conn, std::string("SELECT ") + kColumns + " FROM app_versions WHERE platform = ?1");
     r.bind(1, platform);
     r.step();
     return readVersion(r);

@@ -8,13 +8,6 @@
 
 namespace vellora::svc {
 
-ApiError badRequest(std::string message) {
-    return {400, std::move(message)};
-}
-ApiError notFound(std::string message) {
-    return {404, std::move(message)};
-}
-
 Json envelope(bool success, const Json& data, std::string_view message, const Json& errors) {
     Json out = {{"success", success}, {"data", data}, {"message", message}};
     if (!success) {

@@ -9,26 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "domain/errors.h"
+
 namespace vellora::svc {
 
 using Json = nlohmann::json;
 class App;
-
-// The one error type handlers throw. The router turns it into the status and the envelope; nothing else maps
-// errors to HTTP.
-struct ApiError : std::exception {
-    ApiError(int status, std::string message, Json errors = nullptr, Json data = nullptr)
-        : status(status), message(std::move(message)), errors(std::move(errors)), data(std::move(data)) {}
-    const char* what() const noexcept override { return message.c_str(); }
-
-    int status;
-    std::string message;
-    Json errors;  // null: the message alone is listed
-    Json data;
-};
-
-ApiError badRequest(std::string message);
-ApiError notFound(std::string message);
 
 // {success, data, message[, errors]}. `errors` is only present on failures and never empty, so a reader that
 // prefers `errors` over `message` always finds a text.

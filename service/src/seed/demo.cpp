@@ -35,14 +35,16 @@ std::vector<DemoProfile> profiles(const App& app) {
             {second, "Priya Nair", "", false, nullptr, false}};
 }
 
-bool flagSet(Database& db, const char* key) {
-    Statement s(db.handle(), "SELECT 1 FROM meta WHERE key = ?1");
+bool flagSet(Connection& conn, const char* key) {
+    Statement s(conn, "SELECT 1 FROM meta WHERE key = ?1");
     s.bind(1, key);
     return s.step();
 }
 
-void setFlag(Database& db, const char* key) {
-    Statement s(db.handle(), "INSERT OR REPLACE INTO meta (key, value) VALUES (?1, '1')");
+void setFlag(Connection& conn, const char* key) {
+    Statement s(conn,
+                "INSERT INTO meta (key, value) VALUES (?1, '1') ON CONFLICT (key) DO UPDATE SET value = "
+                "excluded.value");
     s.bind(1, key).run();
 }
 
@@ -68,13 +70,13 @@ void seedUsers(App& app) {
         {"Bid status updated", "Your pending bids were confirmed by the exchange.", "BID", 40 * kMinute,
          false},
     };
-    std::lock_guard lock(db.mutex());
-    Transaction tx(db);
-    if (flagSet(db, "demo_users_seeded")) return;
+    auto conn = db.connect();
+    Transaction tx(*conn);
+    if (flagSet(*conn, "demo_users_seeded")) return;
     std::int64_t age = 30 * kDay;
     for (const auto& p : profiles(app)) {
         Statement u(
-            db.handle(),
+            *conn,
             "INSERT INTO users (mobile, name, email, email_verified, dob, created_at, updated_at) VALUES "
             "(?1, ?2, ?3, ?4, ?5, ?6, ?6) ON CONFLICT(mobile) DO NOTHING");
         u.bind(1, p.mobile).bind(2, p.name).bind(3, p.email).bind(4, p.emailVerified);
@@ -85,20 +87,19 @@ void seedUsers(App& app) {
         }
         u.bind(6, now - age).run();
         age -= 7 * kDay;
-        Statement id(db.handle(), "SELECT id FROM users WHERE mobile = ?1");
+        Statement id(*conn, "SELECT id FROM users WHERE mobile = ?1");
         id.bind(1, p.mobile);
         id.step();
         const std::int64_t userId = id.integer(0);
 
-        Statement d(
-            db.handle(),
-            "INSERT OR IGNORE INTO devices (user_id, token, platform, registration, updated_at) VALUES "
-            "(?1, ?2, 'android', '{}', ?3)");
+        Statement d(*conn,
+                    "INSERT INTO devices (user_id, token, platform, registration, updated_at) VALUES "
+                    "(?1, ?2, 'android', '{}', ?3) ON CONFLICT DO NOTHING");
         d.bind(1, userId).bind(2, "demo-device-" + p.mobile).bind(3, now).run();
 
         for (const auto& n : notes) {
             Statement s(
-                db.handle(),
+                *conn,
                 "INSERT INTO notifications (user_id, title, message, type, is_read, created_at, read_at) "
                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
             s.bind(1, userId).bind(2, n.title).bind(3, n.message).bind(4, n.type).bind(5, n.read);
@@ -114,13 +115,12 @@ void seedUsers(App& app) {
     for (const auto& [platform, version, notes] :
          {std::tuple{"android", "2.0.27", "Faster dashboard and allotment alerts."},
           std::tuple{"ios", "2.0.26", "Bug fixes and performance improvements."}}) {
-        Statement v(
-            db.handle(),
-            "INSERT OR IGNORE INTO app_versions (platform, version, release_notes, is_active, updated_at) "
-            "VALUES (?1, ?2, ?3, 1, ?4)");
+        Statement v(*conn,
+                    "INSERT INTO app_versions (platform, version, release_notes, is_active, updated_at) "
+                    "VALUES (?1, ?2, ?3, 1, ?4) ON CONFLICT DO NOTHING");
         v.bind(1, platform).bind(2, version).bind(3, notes).bind(4, now - 5 * kDay).run();
     }
-    setFlag(db, "demo_users_seeded");
+    setFlag(*conn, "demo_users_seeded");
     tx.commit();
 }
 
@@ -132,13 +132,13 @@ void seedDemoData(App& app) {
     // moving the clock later moves the IPOs between open, upcoming and closed as it would in real life.
     bool iposSeeded = false;
     {
-        std::lock_guard lock(app.db().mutex());
-        iposSeeded = flagSet(app.db(), "demo_ipos_seeded");
+        auto conn = app.db().connect();
+        iposSeeded = flagSet(*conn, "demo_ipos_seeded");
     }
     if (iposSeeded) return;
     seedDemoIpos(app);
-    std::lock_guard lock(app.db().mutex());
-    setFlag(app.db(), "demo_ipos_seeded");
+    auto conn = app.db().connect();
+    setFlag(*conn, "demo_ipos_seeded");
 }
 
 std::vector<DemoUser> demoUsers(const App& app) {

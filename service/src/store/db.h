@@ -1,15 +1,11 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 namespace vellora::svc {
 
@@ -17,73 +13,149 @@ struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A write refused by a UNIQUE constraint. Callers that race on purpose (one live bid per PAN, idempotency
+// keys) catch this one and leave every other store failure to the 500 path.
+struct UniqueViolation : StoreError {
+    using StoreError::StoreError;
+};
+
+enum class Engine { Sqlite, Postgres };
+
+// One prepared statement of one backend.
+class StatementImpl {
+public:
+    virtual ~StatementImpl() = default;
+    virtual void bindInt(int index, std::int64_t value) = 0;
+    virtual void bindText(int index, std::string_view value) = 0;
+    virtual void bindNull(int index) = 0;
+    virtual bool step() = 0;
+    // Rows written by the statement once it has run to the end.
+    virtual int changes() const = 0;
+    virtual std::int64_t integer(int column) const = 0;
+    virtual std::string text(int column) const = 0;
+    virtual bool isNull(int column) const = 0;
+};
+
+// One connection of one backend. SQL is written once with ?1, ?2 … placeholders; a backend that spells them
+// differently translates them.
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual Engine engine() const = 0;
+    virtual std::unique_ptr<StatementImpl> prepare(std::string_view sql) = 0;
+    // Runs SQL that returns no rows and takes no parameters (schema, transaction control).
+    virtual void exec(std::string_view sql) = 0;
+    // Starts a transaction that takes the write lock at once, so two writers never deadlock on an upgrade.
+    virtual void begin() = 0;
+};
+
 // A prepared statement. Values are only ever bound as parameters, never spliced into SQL text.
 class Statement {
 public:
-    Statement(sqlite3* db, std::string_view sql);
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    Statement(Connection& connection, std::string_view sql) : impl_(connection.prepare(sql)) {}
 
-    Statement& bind(int index, std::int64_t value);
+    Statement& bind(int index, std::int64_t value) {
+        impl_->bindInt(index, value);
+        return *this;
+    }
     Statement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
     Statement& bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value ? 1 : 0)); }
-    Statement& bind(int index, std::string_view value);
+    Statement& bind(int index, std::string_view value) {
+        impl_->bindText(index, value);
+        return *this;
+    }
     Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
     Statement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
-    Statement& bindNull(int index);
+    Statement& bindNull(int index) {
+        impl_->bindNull(index);
+        return *this;
+    }
     Statement& bind(int index, const std::optional<std::string>& value) {
+        return value ? bind(index, *value) : bindNull(index);
+    }
+    Statement& bind(int index, const std::optional<std::int64_t>& value) {
         return value ? bind(index, *value) : bindNull(index);
     }
 
     // Advances to the next row; false when done.
-    bool step();
-    // Runs a statement that returns no rows.
-    void run();
+    bool step() { return impl_->step(); }
+    // Runs a statement to its end; answers the number of rows it wrote.
+    int run() {
+        while (step()) {
+        }
+        return impl_->changes();
+    }
 
-    std::int64_t integer(int column) const;
-    std::string text(int column) const;
-    std::optional<std::string> optionalText(int column) const;
-    bool isNull(int column) const;
+    std::int64_t integer(int column) const { return impl_->integer(column); }
+    std::string text(int column) const { return impl_->text(column); }
+    std::optional<std::string> optionalText(int column) const {
+        if (isNull(column)) return std::nullopt;
+        return text(column);
+    }
+    std::optional<std::int64_t> optionalInteger(int column) const {
+        if (isNull(column)) return std::nullopt;
+        return integer(column);
+    }
+    bool isNull(int column) const { return impl_->isNull(column); }
 
 private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<StatementImpl> impl_;
 };
 
-// One SQLite connection in WAL mode. SQLite serialises writers anyway; a single connection behind a mutex
-// keeps transactions simple and is far faster than the request rates this service sees.
+class Database;
+
+// Exclusive use of one connection while the lease lives. Never take a second lease on the same thread while
+// one is held: with one SQLite connection that waits for ever.
+class Lease {
+public:
+    Lease(Database& db, Connection& connection) : db_(&db), connection_(&connection) {}
+    ~Lease();
+    Lease(Lease&& other) noexcept : db_(other.db_), connection_(other.connection_) { other.db_ = nullptr; }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Lease& operator=(Lease&&) = delete;
+
+    Connection& operator*() const { return *connection_; }
+    Connection* operator->() const { return connection_; }
+
+private:
+    Database* db_;
+    Connection* connection_;
+};
+
+// The store: a pool of connections to one database, SQLite in the data folder or a shared server.
 class Database {
 public:
-    explicit Database(const std::string& path);
-    ~Database();
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
+    virtual ~Database() = default;
+    virtual Engine engine() const = 0;
+    virtual Lease connect() = 0;
 
-    sqlite3* handle() { return db_; }
-    std::mutex& mutex() { return mutex_; }
-
-    void exec(std::string_view sql);
-    std::int64_t lastInsertId() const;
-    int changes() const;
-
-    // Applies the numbered migrations that are newer than the stored user_version, each in its own
+    // Applies the numbered migrations that are newer than the stored schema version, each in its own
     // transaction.
     void migrate();
 
-private:
-    sqlite3* db_ = nullptr;
-    std::mutex mutex_;
+protected:
+    friend class Lease;
+    virtual void release(Connection& connection) = 0;
+    virtual std::int64_t schemaVersion(Connection& connection) = 0;
+    virtual void setSchemaVersion(Connection& connection, std::int64_t version) = 0;
 };
+
+inline Lease::~Lease() {
+    if (db_ != nullptr) db_->release(*connection_);
+}
+
+// SQLite in WAL mode at `path`.
+std::unique_ptr<Database> openSqlite(const std::string& path);
 
 // RAII transaction: rolls back unless committed.
 class Transaction {
 public:
-    explicit Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+    explicit Transaction(Connection& connection) : connection_(connection) { connection_.begin(); }
     ~Transaction() {
         if (!done_) {
             try {
-                db_.exec("ROLLBACK");
+                connection_.exec("ROLLBACK");
             } catch (const StoreError&) {
             }
         }
@@ -91,12 +163,12 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit() {
-        db_.exec("COMMIT");
+        connection_.exec("COMMIT");
         done_ = true;
     }
 
 private:
-    Database& db_;
+    Connection& connection_;
     bool done_ = false;
 };
 

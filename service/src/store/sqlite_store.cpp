@@ -1,0 +1,152 @@
+#include <sqlite3.h>
+
+#include <mutex>
+
+#include "store/db.h"
+#include "store/migrations.h"
+
+namespace vellora::svc {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, const std::string& what) {
+    const int code = sqlite3_extended_errcode(db);
+    std::string message = what + sqlite3_errmsg(db);
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw UniqueViolation(message);
+    throw StoreError(message);
+}
+
+class SqliteStatement final : public StatementImpl {
+public:
+    SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
+            fail(db, "prepare failed: ");
+        }
+    }
+    ~SqliteStatement() override { sqlite3_finalize(stmt_); }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    void bindInt(int index, std::int64_t value) override {
+        if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) fail(db_, "bind failed: ");
+    }
+    void bindText(int index, std::string_view value) override {
+        if (sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK) {
+            fail(db_, "bind failed: ");
+        }
+    }
+    void bindNull(int index) override {
+        if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) fail(db_, "bind failed: ");
+    }
+    bool step() override {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) {
+            changes_ = sqlite3_changes(db_);
+            return false;
+        }
+        fail(db_, "step failed: ");
+    }
+    int changes() const override { return changes_; }
+    std::int64_t integer(int column) const override { return sqlite3_column_int64(stmt_, column); }
+    std::string text(int column) const override {
+        const auto* p = sqlite3_column_text(stmt_, column);
+        if (p == nullptr) return {};
+        return {reinterpret_cast<const char*>(p),
+                static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
+    }
+    bool isNull(int column) const override { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    int changes_ = 0;
+};
+
+class SqliteConnection final : public Connection {
+public:
+    explicit SqliteConnection(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw StoreError("cannot open database " + path + ": " + message);
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 5000);
+        try {
+            exec("PRAGMA journal_mode=WAL");
+            // In WAL mode NORMAL keeps every committed transaction across a process kill; only power loss can
+            // drop the last ones.
+            exec("PRAGMA synchronous=NORMAL");
+            exec("PRAGMA foreign_keys=ON");
+        } catch (const StoreError& e) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw StoreError("cannot open database " + path + ": " + e.what());
+        }
+    }
+    ~SqliteConnection() override { sqlite3_close(db_); }
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    Engine engine() const override { return Engine::Sqlite; }
+    std::unique_ptr<StatementImpl> prepare(std::string_view sql) override {
+        return std::make_unique<SqliteStatement>(db_, sql);
+    }
+    void exec(std::string_view sql) override {
+        char* error = nullptr;
+        const std::string text(sql);
+        if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : "unknown error";
+            sqlite3_free(error);
+            const int code = sqlite3_extended_errcode(db_);
+            if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
+                throw UniqueViolation(message);
+            }
+            throw StoreError(message);
+        }
+    }
+    void begin() override { exec("BEGIN IMMEDIATE"); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// One connection behind a mutex: SQLite serialises writers anyway, and one connection keeps transactions
+// simple and is far faster than the request rates this service sees.
+class SqliteDatabase final : public Database {
+public:
+    explicit SqliteDatabase(const std::string& path) : connection_(path) {}
+    Engine engine() const override { return Engine::Sqlite; }
+    Lease connect() override {
+        mutex_.lock();
+        return Lease(*this, connection_);
+    }
+
+protected:
+    void release(Connection&) override { mutex_.unlock(); }
+    std::int64_t schemaVersion(Connection& c) override {
+        Statement s(c, "PRAGMA user_version");
+        return s.step() ? s.integer(0) : 0;
+    }
+    void setSchemaVersion(Connection& c, std::int64_t version) override {
+        c.exec("PRAGMA user_version = " + std::to_string(version));
+    }
+
+private:
+    SqliteConnection connection_;
+    std::mutex mutex_;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> openSqlite(const std::string& path) {
+    return std::make_unique<SqliteDatabase>(path);
+}
+
+}  // namespace vellora::svc
