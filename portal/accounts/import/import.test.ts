@@ -206,7 +206,7 @@ describe('bulk create', () => {
   });
 
   it('splits large imports into requests the service accepts, each with its own request id', () => {
-    const items = bulkItems(Array.from({ length: 4500 }, () => result.valid[0]!), new Set());
+    const items = bulkItems(Array.from({ length: 4500 }, () => result.valid[0] as (typeof result.valid)[number]), new Set());
     let n = 0;
     const bodies = bulkBodies(items, '42', () => `req_${String(++n)}`);
     expect(bodies.map((b) => [b.items.length, b.clientRequestId, b.userId, b.source])).toEqual([
