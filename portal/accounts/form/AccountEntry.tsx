@@ -189,7 +189,7 @@ function EntryForm({ mode, onBack, targetUserId, targetUserLabel, account, accou
 
   return (
     <div className="acc-page acc-entry">
-      <button type="button" className="acc-back" onClick={onBack}>
+      <button type="button" className="acc-back" aria-label="Back to accounts" onClick={onBack}>
         <span aria-hidden="true">←</span> {mode === 'add' ? 'Add Account' : 'Edit Account'}
       </button>
 
@@ -375,7 +375,9 @@ function EntryForm({ mode, onBack, targetUserId, targetUserLabel, account, accou
                 ) : ifsc.error ? (
                   <span className="acc-ifsc__error">{ifsc.error}</span>
                 ) : ifsc.branch ? (
-                  <span>📍 {ifsc.branch}</span>
+                  <span className="acc-ifsc__branch">
+                    <PinIcon /> {ifsc.branch}
+                  </span>
                 ) : null}
               </div>,
               false,
@@ -429,5 +431,14 @@ function Tip({ text }: { text: string }) {
     <span className="acc-tip" title={text} aria-label={text} role="img">
       <InfoIcon size={14} />
     </span>
+  );
+}
+
+function PinIcon() {
+  return (
+    <svg width="12" height="12" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="2" aria-hidden="true">
+      <path d="M12 21s-7-6.2-7-11.5A7 7 0 0 1 19 9.5C19 14.8 12 21 12 21Z" />
+      <circle cx="12" cy="9.5" r="2.5" />
+    </svg>
   );
 }

@@ -4,6 +4,7 @@ import { type DragEvent, useId, useRef, useState } from 'react';
 import { api, errorMessage, logger } from '../../core/api';
 import { Button, CloseIcon, Loader, Modal, showToast } from '../../core/widgets';
 import { downloadBlob } from '../download';
+import { markImportStart, measureImportClassified } from '../list/perf';
 import type { AccountView } from '../model';
 import { sampleFileName } from '../sample';
 import { type ImportCounts, bulkBodies, bulkItems, importToast, sumCounts } from './bulk';
@@ -58,9 +59,12 @@ export default function ImportDialog({ loaded, admin, owner, ownerLabel, onClose
   const read = async (file: File | undefined) => {
     if (!file) return;
     setReading(true);
+    markImportStart();
     try {
       const [table, owned] = await Promise.all([readImportFile(file), ownerAccounts(owner, loaded)]);
-      setResult({ classified: classifyRows(table, owned.keys), owned });
+      const classified = classifyRows(table, owned.keys);
+      measureImportClassified();
+      setResult({ classified, owned });
     } catch (error) {
       if (error instanceof ImportFileError) showToast({ kind: 'error', message: error.message, exclusive: true });
       else {

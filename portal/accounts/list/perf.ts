@@ -15,3 +15,19 @@ export function measureKeystrokeDrawn(): void {
   }
   performance.clearMarks(MARK_KEYSTROKE);
 }
+
+// A file chosen in the import dialog → its rows read and sorted (what the user waits for before the summary).
+export const MARK_IMPORT = 'accounts:import-start';
+export const MEASURE_IMPORT = 'accounts:import-classified';
+
+export const markImportStart = (): void => void performance.mark(MARK_IMPORT);
+
+export function measureImportClassified(): void {
+  if (performance.getEntriesByName(MARK_IMPORT, 'mark').length === 0) return;
+  try {
+    performance.measure(MEASURE_IMPORT, MARK_IMPORT);
+  } catch {
+    // Nothing to measure.
+  }
+  performance.clearMarks(MARK_IMPORT);
+}

@@ -1,3 +1,5 @@
+// The accounts operations plug into the service client when this page loads.
+import '../api';
 import type { PageProps } from '../../core/frame';
 import { AccountEntry } from '../form/AccountEntry';
 
