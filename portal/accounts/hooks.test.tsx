@@ -70,7 +70,7 @@ describe('IFSC lookup', () => {
       new Response(JSON.stringify({ BANK: 'HDFC Bank', BRANCH: 'VASAI WEST', CITY: 'THANE' }), { status: 200 }),
     );
     const setName = vi.fn();
-    const { result, rerender } = renderHook(({ ifsc }) => useIfscLookup(ifsc, setName, false), { initialProps: { ifsc: '' } });
+    const { result, rerender } = renderHook(({ ifsc }) => useIfscLookup(ifsc, setName), { initialProps: { ifsc: '' } });
     rerender({ ifsc: 'HDFC000040' });
     await act(() => vi.advanceTimersByTimeAsync(1000));
     expect(fetchMock).not.toHaveBeenCalled();
@@ -96,7 +96,7 @@ describe('IFSC lookup', () => {
     vi.useFakeTimers();
     vi.spyOn(globalThis, 'fetch').mockResolvedValue(new Response('{}', { status: 404 }));
     const setName = vi.fn();
-    const { result } = renderHook(() => useIfscLookup('ZZZZ0000000', setName, true));
+    const { result } = renderHook(() => useIfscLookup('ZZZZ0000000', setName));
     await act(() => vi.advanceTimersByTimeAsync(400));
     await act(() => vi.advanceTimersByTimeAsync(0));
     expect(result.current.error).toBe('Invalid IFSC code or unable to fetch details');

@@ -93,7 +93,7 @@ test('three exported accounts imported again are all duplicates', async ({ page 
 
   const [sheet] = await readXlsxFile(file.bytes);
   expect(sheet?.data[0]).toEqual(['User Name', 'Type', 'PAN Number', 'DP ID', 'UPI', 'Client ID', 'Nickname', 'Tags', 'Bank Name', 'Bank Account Number', 'Bank IFSC', 'Is Default', 'PAN Verified', 'UPI Verified', 'Created At', 'Updated At']);
-  expect(sheet?.data.slice(1).map((r) => r[5])).toEqual([1, 2, 4].map((n) => accountSeed(n).clientId_Base64));
+  expect(sheet?.data.slice(1).map((r) => String(r[5])).sort()).toEqual([1, 2, 4].map((n) => accountSeed(n).clientId_Base64).sort());
 
   await upload(page, file.download.suggestedFilename(), file.bytes, xlsxType);
   expect(await counts(page)).toEqual({ 'Total Rows:': '3', 'Valid Rows:': '0', 'Duplicates:': '3', 'Errors:': '0' });

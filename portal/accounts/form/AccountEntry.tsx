@@ -119,7 +119,7 @@ function EntryForm({ mode, onBack, targetUserId, targetUserLabel, account, accou
   useEffect(() => () => clearTimeout(leaveTimer.current), []);
 
   const set = <K extends keyof AccountFormValues>(key: K, value: AccountFormValues[K]) => setValues((v) => ({ ...v, [key]: value }));
-  const ifsc = useIfscLookup(values.withBank ? values.bankIFSC : '', (name) => set('bankName', name), mode === 'edit');
+  const ifsc = useIfscLookup(values.withBank ? values.bankIFSC : '', (name) => set('bankName', name));
   const errors: FieldErrors = validateAccount(formRuleInput(values));
   const shown = (field: keyof FieldErrors): string | undefined => (tried ? errors[field] : undefined);
 

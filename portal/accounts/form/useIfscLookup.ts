@@ -34,19 +34,16 @@ export interface IfscState {
 
 /**
  * Follows `ifsc`: 11 characters start a lookup whose bank name goes to `setBankName`; any other length clears
- * what an earlier lookup filled in. With `runFirst`, the value the page opens with is looked up too.
+ * what an earlier lookup filled in. The value a page opens with is looked up too (the edit page's stored code).
  */
-export function useIfscLookup(ifsc: string, setBankName: (name: string) => void, runFirst: boolean): IfscState {
+export function useIfscLookup(ifsc: string, setBankName: (name: string) => void): IfscState {
   const [state, setState] = useState<IfscState>({ looking: false, error: '', branch: '' });
-  // The value the page opened with is only looked up when asked to (the edit page).
-  const [initial] = useState(runFirst ? null : ifsc);
   const setName = useRef(setBankName);
   useEffect(() => {
     setName.current = setBankName;
   });
 
   useEffect(() => {
-    if (ifsc === initial) return undefined;
     if (ifsc.length !== 11) {
       setState((s) => {
         if (!s.branch && !s.looking && !s.error) return s;
@@ -75,6 +72,6 @@ export function useIfscLookup(ifsc: string, setBankName: (name: string) => void,
       clearTimeout(timer);
       controller.abort();
     };
-  }, [ifsc, initial]);
+  }, [ifsc]);
   return state;
 }
