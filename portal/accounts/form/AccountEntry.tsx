@@ -133,7 +133,7 @@ function EntryForm({ mode, onBack, targetUserId, targetUserLabel, account, accou
       } else {
         const id = account?.id ?? accountId;
         if (!account || !id) throw new SaveRefused(texts.noAccount);
-        await updateAccount(values, account, admin);
+        await updateAccount(values, account, admin, ownId);
       }
       setSubmit({ state: 'success', message: mode === 'add' ? texts.added : texts.updated });
       leaveTimer.current = setTimeout(() => {

@@ -21,8 +21,12 @@ export const texts = {
 
 export class SaveRefused extends Error {}
 
-/** The owner's accounts (up to 2,000), or undefined when they cannot be read: the check then does not block. */
+/**
+ * The owner's accounts (up to 2,000), or undefined when they cannot be read: the check then does not block. Without
+ * a known owner nothing is read: an administrator's unscoped list would be every user's accounts.
+ */
 export async function ownerAccounts(owner: string | null | undefined): Promise<AccountView[] | undefined> {
+  if (!owner) return undefined;
   try {
     return (await api.accounts.getAll(1, 2000, owner)).accounts;
   } catch (error) {
@@ -58,9 +62,9 @@ export async function addAccount(values: AccountFormValues, owner: string | null
  * Updates the account. The depository changes with the update itself; when the service answers with another
  * depository than the one chosen, the save is reported as failed (the account is never deleted and re-created).
  */
-export async function updateAccount(values: AccountFormValues, account: AccountView, admin: boolean): Promise<void> {
+export async function updateAccount(values: AccountFormValues, account: AccountView, admin: boolean, ownId: string | null): Promise<void> {
   const owner = admin ? account.userId : undefined;
-  const existing = await ownerAccounts(owner);
+  const existing = await ownerAccounts(owner ?? (admin ? null : ownId));
   checkDuplicate(values, existing, account.id);
   const panChanged = values.panNumber.trim().toUpperCase() !== account.panNumber.trim().toUpperCase();
   const isDefault =
