@@ -49,7 +49,7 @@ test('a broadcast about an IPO raises another user’s unread count and shows in
 
   await signIn(page, adminMobile);
   await sidebar(page).getByRole('button', { name: 'IPO Management' }).click();
-  await sidebar(page).getByRole('button', { name: 'Notifications' }).click();
+  await sidebar(page).getByRole('button', { name: 'Notifications', exact: true }).click();
   await expect(page).toHaveURL(/\/admin\/notifications\/send$/);
   await page.getByRole('radio', { name: 'Yes' }).check();
   const ipo = page.getByRole('combobox', { name: 'Select IPO' });
@@ -59,9 +59,9 @@ test('a broadcast about an IPO raises another user’s unread count and shows in
   await page.getByRole('textbox', { name: /Title/ }).fill(title);
   await page.getByRole('textbox', { name: 'Message (optional)' }).fill('Check your allotment on Vellora.');
   await page.getByRole('button', { name: 'Dry Run' }).click();
-  await expect(page.getByRole('status')).toContainText(/Dry run complete: nothing was sent\. It would reach \d+ users?\./);
+  await expect(page.getByRole('main').getByRole('status')).toContainText(/Dry run complete: nothing was sent\. It would reach \d+ users?\./);
   await page.getByRole('button', { name: 'Send Notification' }).click();
-  await expect(page.getByRole('status')).toHaveText('Notification sent successfully.');
+  await expect(page.getByRole('main').getByRole('status')).toHaveText('Notification sent successfully.');
   await expect(page.getByRole('textbox', { name: /Title/ })).toHaveValue('');
   await logout(page);
 

@@ -21,7 +21,7 @@ test('an e-mail saved on the profile is verified with the code the service sent'
   await page.getByRole('textbox', { name: 'Email' }).fill(email);
   const before = outboxLength();
   await page.getByRole('button', { name: 'Save' }).click();
-  await expect(page.getByRole('status')).toHaveText(
+  await expect(page.getByRole('main').getByRole('status')).toHaveText(
     'Profile saved successfully! Please use the Verify Email option to verify your email address.',
   );
 
@@ -29,7 +29,7 @@ test('an e-mail saved on the profile is verified with the code the service sent'
   const dialog = page.getByRole('dialog', { name: 'Verify Email' });
   await expect(dialog).toContainText(`Enter the 6-digit verification code sent to ${email}`);
   await dialog.getByRole('textbox', { name: 'Verification code' }).fill(await waitForCode(email, before));
-  await dialog.getByRole('button', { name: 'Verify' }).click();
+  await dialog.getByRole('button', { name: 'Verify', exact: true }).click();
   await expect(dialog).toHaveCount(0);
   await expect(page.getByText('✓ Verified')).toBeVisible();
   await expect(page.getByText('Email verified successfully!')).toBeVisible();
@@ -48,7 +48,7 @@ test('deactivating with a reason ends the session, and signing in again shows th
   const dialog = page.getByRole('dialog', { name: 'Confirm Account Removal' });
   await expect(dialog.getByRole('radio', { name: /Deactivate \(can be restored\)/ })).toBeChecked();
   await dialog.getByRole('textbox', { name: /Reason for leaving/ }).fill('Trying another app for a while');
-  await dialog.getByRole('button', { name: 'Deactivate' }).click();
+  await dialog.getByRole('button', { name: 'Deactivate', exact: true }).click();
 
   await expect(page).toHaveURL(/\/login$/);
   expect(await page.evaluate(() => localStorage.getItem('authToken'))).toBeNull();

@@ -16,7 +16,7 @@ test('fresh storage starts the tour on the dashboard; Escape ends it and a reloa
   await page.keyboard.press('ArrowRight');
   const step = page.getByRole('dialog', { name: 'IPO Dashboard' });
   await expect(step).toContainText('2 of 10');
-  await page.getByRole('button', { name: 'Next' }).click();
+  await page.getByTestId('site-tour').getByRole('button', { name: 'Next', exact: true }).click();
   await expect(page.getByRole('dialog', { name: 'Open, Upcoming, Closed' })).toContainText('3 of 10');
 
   await page.keyboard.press('Escape');
@@ -24,7 +24,7 @@ test('fresh storage starts the tour on the dashboard; Escape ends it and a reloa
   expect(await page.evaluate(() => localStorage.getItem('siteTourCompleted'))).toBe('1');
 
   await page.reload();
-  await expect(page.getByRole('button', { name: 'IPO Dashboard' })).toBeVisible();
+  await expect(page.getByRole('button', { name: 'IPO Dashboard', exact: true })).toBeVisible();
   // Past the tour's 600 ms start delay, nothing has opened.
   await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 1200)));
   await expect(page.getByTestId('site-tour')).toHaveCount(0);
@@ -39,7 +39,7 @@ test('Settings replays the tour on the dashboard, and Finish ends it', async ({ 
   await page.getByRole('button', { name: 'Start Tour' }).click();
   await expect(page).toHaveURL(/\/dashboard$/);
   await expect(page.getByRole('dialog', { name: 'Welcome to Vellora 👋' })).toBeVisible();
-  for (let i = 0; i < 9; i++) await page.getByRole('button', { name: 'Next' }).click();
+  for (let i = 0; i < 9; i++) await page.getByTestId('site-tour').getByRole('button', { name: 'Next', exact: true }).click();
   const last = page.getByRole('dialog', { name: 'You’re all set!' });
   await expect(last).toContainText('10 of 10');
   await last.getByRole('button', { name: 'Finish' }).click();

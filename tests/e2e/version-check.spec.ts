@@ -18,16 +18,16 @@ test('a changed version.json raises the toast; Later silences it for the session
   expect(await page.evaluate(() => sessionStorage.getItem('updateDismissed'))).toBe('1');
   const afterLater = asked;
   // Every trigger of a check: a page change, the window gaining focus, the document becoming visible.
-  await page.getByRole('button', { name: 'Settings' }).click();
+  await page.getByRole('button', { name: 'Settings', exact: true }).click();
   await expect(page).toHaveURL(/\/settings$/);
   await page.evaluate(() => {
     window.dispatchEvent(new Event('focus'));
     document.dispatchEvent(new Event('visibilitychange'));
   });
-  await page.getByRole('button', { name: 'IPO Dashboard' }).click();
+  await page.getByRole('button', { name: 'IPO Dashboard', exact: true }).click();
   await expect(page).toHaveURL(/\/dashboard$/);
   await page.reload();
-  await expect(page.getByRole('button', { name: 'IPO Dashboard' })).toBeVisible();
+  await expect(page.getByRole('button', { name: 'IPO Dashboard', exact: true })).toBeVisible();
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 300))));
   expect(asked).toBe(afterLater);
   await expect(toast).toHaveCount(0);

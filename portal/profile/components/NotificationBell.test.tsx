@@ -2,6 +2,7 @@ import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { api } from '../../core/api';
+import { signIn } from '../../core/api/testing/tokens';
 import type { AppNotification, NotificationPage } from '../api';
 import '../api';
 import { NotificationBell, badgeText } from './NotificationBell';
@@ -23,6 +24,7 @@ function page(pageNumber: number, unreadCount: number, items: AppNotification[])
 }
 
 beforeEach(() => {
+  signIn({ sub: '3', exp: Math.floor(Date.now() / 1000) + 600 });
   for (const level of ['log', 'warn', 'error'] as const) vi.spyOn(console, level).mockImplementation(() => undefined);
 });
 afterEach(() => vi.restoreAllMocks());
@@ -69,5 +71,15 @@ describe('notification bell', () => {
     expect(markAll).toHaveBeenCalled();
     await waitFor(() => expect(screen.getByRole('button', { name: 'Open notifications' })).toBeInTheDocument());
     expect(within(dialog).getByRole('button', { name: 'Mark all as read' })).toBeDisabled();
+  });
+
+  it('asks nothing once the session has ended', () => {
+    localStorage.removeItem('authToken');
+    const count = vi.spyOn(api.notifications, 'getUnreadNotificationsCount');
+    render(<NotificationBell />);
+    act(() => {
+      window.dispatchEvent(new CustomEvent('navigate', { detail: { page: 'login' } }));
+    });
+    expect(count).not.toHaveBeenCalled();
   });
 });

@@ -1,6 +1,6 @@
 // The bell beside the sidebar's logo: the unread count, and the list of notifications behind it.
 import { useCallback, useEffect, useState } from 'react';
-import { api } from '../../core/api';
+import { api, isSignedIn } from '../../core/api';
 import { navigateEvent } from '../../core/frame';
 import { BellIcon } from '../../core/frame/icons';
 import { NotificationPanel } from './NotificationPanel';
@@ -18,7 +18,10 @@ export function NotificationBell() {
   const [unread, setUnread] = useState(0);
   const [open, setOpen] = useState(false);
 
+  // The bell can still be on screen for the navigate event that follows a logout; asking then, without a
+  // session, would be answered 401 and read as an expired session.
   const refresh = useCallback(() => {
+    if (!isSignedIn()) return;
     void api.notifications.getUnreadNotificationsCount().then(setUnread);
   }, []);
 
