@@ -1,7 +1,7 @@
 // The composition root: start-up in the order the portal depends on, then the frame.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { writeLocal } from '../core/api/storage';
+import { localKeys, writeLocal } from '../core/api';
 import { buildId } from '../core/config';
 import { Frame, Navigator, syncTime } from '../core/frame';
 import { ConfidentialSwitch } from '../core/widgets/confidential/ConfidentialSwitch';
@@ -12,7 +12,7 @@ function setLightTheme(): void {
   const root = document.documentElement;
   root.setAttribute('data-theme', 'light');
   root.style.colorScheme = 'light';
-  writeLocal('vellora-theme', 'light');
+  writeLocal(localKeys.theme, 'light');
 }
 
 setLightTheme();
