@@ -56,5 +56,5 @@ export function tokenAnswer(token: string): Rec {
 
 /** The deleted-account form of a sign-in answer (the service sends it with 403). */
 export function deletedAccountAnswer(message: string, deletedAt?: string, deletedReason?: string): Rec {
-  return { success: false, data: { message, deletedAt, deletedReason }, message };
+  return { success: false, data: { message, deletedAt: deletedAt ?? null, deletedReason: deletedReason ?? null }, message };
 }

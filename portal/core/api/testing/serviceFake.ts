@@ -95,8 +95,10 @@ function bodyOf(init: RequestInit | undefined): unknown {
 
 function respond(reply: FakeReply): Response {
   if (reply instanceof Error) throw reply;
-  const text = reply.text ?? JSON.stringify(reply.body ?? {});
-  return new Response(text, { status: reply.status ?? 200, headers: { 'Content-Type': 'application/json' } });
+  const status = reply.status ?? 200;
+  // These statuses carry no body at all.
+  const text = [204, 205, 304].includes(status) ? null : (reply.text ?? JSON.stringify(reply.body ?? {}));
+  return new Response(text, { status, headers: { 'Content-Type': 'application/json' } });
 }
 
 let active: ServiceFake | undefined;
