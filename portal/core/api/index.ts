@@ -57,6 +57,7 @@ export {
   jsonValue,
   list,
   num,
+  numberValue,
   present,
   text,
   textItems,

@@ -49,6 +49,11 @@ export function present(record: unknown, ...names: string[]): unknown {
   return first(record, names, (v) => (v === null || v === undefined ? undefined : v));
 }
 
+/** A value as a finite number (numeric texts with Indian grouping commas count), else undefined. */
+export function numberValue(value: unknown): number | undefined {
+  return asNumber(value);
+}
+
 /** The first field that is a text (numbers read as their text), else undefined. */
 export function text(record: unknown, ...names: string[]): string | undefined {
   return first(record, names, asText);

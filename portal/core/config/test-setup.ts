@@ -2,8 +2,13 @@
 // between tests, so no test sees what another left behind. A request the service fake had no route for fails
 // the test that made it.
 import '@testing-library/jest-dom/vitest';
-import { act, cleanup } from '@testing-library/react';
+import { act, cleanup, configure } from '@testing-library/react';
 import { afterEach, vi } from 'vitest';
+
+// Finding an element by role and accessible name walks the whole document, which takes most of a second on a
+// busy machine for a page such as the dashboard. Tests that fake setInterval leave waitFor only the DOM
+// mutations to check on, so a single slow check could use up the default one-second budget.
+configure({ asyncUtilTimeout: 5000 });
 
 afterEach(async () => {
   cleanup();

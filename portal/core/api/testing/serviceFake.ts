@@ -148,9 +148,8 @@ export function serviceFake(routes: RouteTable = {}): ServiceFake {
       request.params = params;
       const handler = entry.handlers[Math.min(entry.used, entry.handlers.length - 1)];
       entry.used += 1;
+      // The fetch is async: even a ready answer reaches the caller on a later turn, as a real one does.
       const reply = typeof handler === 'function' ? handler(request) : (handler ?? {});
-      // Answers arrive on a later turn, as real ones do.
-      await Promise.resolve();
       return respond(await reply);
     }
     unexpected.push(`${method} ${path}`);
