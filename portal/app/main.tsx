@@ -2,7 +2,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { UpdateToast, stripCacheBuster } from '../admin';
-import { writeLocal } from '../core/api/storage';
+import { localKeys, writeLocal } from '../core/api';
 import { buildId } from '../core/config';
 import { Frame, Navigator, syncTime } from '../core/frame';
 import { installInteractionRules, startDecorativePointer, startInspectionGuard } from '../core/interaction';
@@ -16,7 +16,7 @@ function setLightTheme(): void {
   const root = document.documentElement;
   root.setAttribute('data-theme', 'light');
   root.style.colorScheme = 'light';
-  writeLocal('vellora-theme', 'light');
+  writeLocal(localKeys.theme, 'light');
 }
 
 setLightTheme();
