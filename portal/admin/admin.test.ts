@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { platformOf, readAppVersions } from './api';
+import { extractUserList } from '../core/api';
+import { readIpoList } from '../ipo';
 import { ipoChoices } from './ipoChoices';
 import { broadcastFrom, searchUserRows, userRow } from './rules';
 
@@ -12,8 +14,8 @@ describe('administrator rules', () => {
 
   it('searches name, mobile and e-mail ignoring case', () => {
     const rows = [
-      userRow({ id: 1, name: 'Meera Iyer', mobile: '9000000001', email: 'meera@x.in' }),
-      userRow({ id: 2, fullName: 'Rohan Mehta', mobile: '9000000002', email: null, role: null }),
+      userRow(extractUserList([{ id: 1, name: 'Meera Iyer', mobile: '9000000001', email: 'meera@x.in' }])[0]),
+      userRow(extractUserList([{ id: 2, fullName: 'Rohan Mehta', mobile: '9000000002', email: null, role: null }])[0]),
     ];
     expect(rows[1]).toMatchObject({ name: 'Rohan Mehta', email: '', role: 'User' });
     expect(searchUserRows(rows, ' MEERA ').map((r) => r.id)).toEqual(['1']);
@@ -42,7 +44,10 @@ describe('administrator rules', () => {
 
   it('lists open IPOs before closed ones, by ipoId, id or symbol', () => {
     expect(
-      ipoChoices({ data: { ipos: [{ ipoId: 11, name: 'Alpha', symbol: 'ALP' }] } }, [{ symbol: 'BET', name: '' }, { name: 'no key' }]),
+      ipoChoices(
+        readIpoList({ data: { ipos: [{ ipoId: 11, name: 'Alpha', symbol: 'ALP' }] } }),
+        readIpoList([{ symbol: 'BET', name: '' }, { name: 'no key' }]),
+      ),
     ).toEqual([
       { value: '11', label: 'Alpha (ALP)' },
       { value: 'BET', label: 'BET (BET)' },

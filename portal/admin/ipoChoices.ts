@@ -1,6 +1,6 @@
 // The IPOs an administrator can attach a notification to, as typed choices.
-import { api, text } from '../core/api';
-import { extractIpoList } from '../ipo';
+import { api } from '../core/api';
+import type { IpoRecord } from '../ipo';
 
 /** One entry of the "Select IPO" list. */
 export interface IpoChoice {
@@ -8,17 +8,18 @@ export interface IpoChoice {
   label: string;
 }
 
-function ipoChoice(record: unknown): IpoChoice | null {
-  const value = text(record, 'ipoId') ?? text(record, 'id') ?? text(record, 'symbol');
-  if (value === undefined || value === '') return null;
-  const symbol = text(record, 'symbol') ?? '';
-  const name = text(record, 'name') || symbol;
+function ipoChoice(record: IpoRecord): IpoChoice | null {
+  const key = record.ipoId ?? record.id ?? record.symbol;
+  const value = key === undefined ? '' : String(key);
+  if (value === '') return null;
+  const symbol = record.symbol ?? '';
+  const name = record.name || symbol;
   return { value, label: `${name} (${symbol})` };
 }
 
 /** The open and the closed IPOs as choices, open ones first. */
-export function ipoChoices(active: unknown, closed: unknown): IpoChoice[] {
-  return [...extractIpoList(active), ...extractIpoList(closed)].map(ipoChoice).filter((c): c is IpoChoice => c !== null);
+export function ipoChoices(active: readonly IpoRecord[], closed: readonly IpoRecord[]): IpoChoice[] {
+  return [...active, ...closed].map(ipoChoice).filter((c): c is IpoChoice => c !== null);
 }
 
 /** Up to 100 open and 100 closed IPOs, requested together. */

@@ -12,18 +12,8 @@ export interface UserRow {
   createdAt: string;
 }
 
-const str = (value: unknown): string =>
-  typeof value === 'string' ? value : typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
-
 export function userRow(user: UserSummary): UserRow {
-  return {
-    id: str(user.id),
-    name: str(user.name) || str(user.fullName),
-    mobile: str(user.mobile),
-    email: str(user.email),
-    role: str(user.role) || 'User',
-    createdAt: str(user.createdAt),
-  };
+  return { ...user, role: user.role || 'User' };
 }
 
 /** The users whose name, mobile number or e-mail contains the trimmed search, ignoring letter case. */

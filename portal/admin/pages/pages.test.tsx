@@ -62,8 +62,8 @@ describe('administrator pages', () => {
   it('lists users with a count, searches them and says when nothing matches', async () => {
     signIn({ sub: '1', exp: future() }, '9000000001');
     vi.spyOn(api.users, 'fetchAll').mockResolvedValue([
-      { id: 1, name: 'Meera Iyer', mobile: '9000000001', email: 'meera@x.in', role: 'Admin', createdAt: '2026-01-05T10:00:00Z' },
-      { id: 2, name: '', mobile: '9000000002', email: null },
+      { id: '1', name: 'Meera Iyer', mobile: '9000000001', email: 'meera@x.in', role: 'Admin', createdAt: '2026-01-05T10:00:00Z' },
+      { id: '2', name: '', mobile: '9000000002', email: '', role: '', createdAt: '' },
     ]);
     render(<AdminUsersPage {...props} />);
     expect(await screen.findByRole('heading', { name: 'Manage Users (2)' })).toBeInTheDocument();

@@ -1,6 +1,6 @@
 // "Confirm Account Removal": deactivate (recoverable) or delete for good, with the reason for leaving.
 import { useId, useState } from 'react';
-import { api, currentUserId, errorMessage, logger, logoutEvent } from '../../core/api';
+import { api, currentUserId, errorMessage, logger, windowEvents } from '../../core/api';
 import { Button, Modal } from '../../core/widgets';
 
 const log = logger('');
@@ -28,7 +28,7 @@ export function RemoveAccountModal({ onClose }: { onClose: () => void }) {
     setError('');
     try {
       await api.users.deleteAccount(userId, permanent, trimmed);
-      window.dispatchEvent(new Event(logoutEvent));
+      window.dispatchEvent(new Event(windowEvents.logout));
     } catch (failure) {
       log.error('Failed to delete/deactivate account:', failure);
       setError(errorMessage(failure, 'Something went wrong. Please try again.'));
