@@ -99,6 +99,11 @@ export async function setServiceClock(offsetMs: number): Promise<void> {
 }
 
 interface Fixtures {
+  /**
+   * The site tour counts as done (default), so its cover does not sit over pages that are not about it; tests of
+   * the tour set it to false with test.use({ tourDone: false }).
+   */
+  tourDone: boolean;
   /** Every console line of the test's page, in order ("type: text"). */
   consoleLines: string[];
   /** Sets the service clock for this test and puts it back to 0 afterwards. */
@@ -110,6 +115,19 @@ export const test = base.extend<Fixtures>({
   // eslint-disable-next-line no-empty-pattern
   baseURL: async ({}, use) => {
     await use(stack.portalOrigin);
+  },
+  tourDone: [true, { option: true }],
+  page: async ({ page, tourDone }, use) => {
+    if (tourDone) {
+      await page.addInitScript(() => {
+        try {
+          if (localStorage.getItem('siteTourCompleted') === null) localStorage.setItem('siteTourCompleted', '1');
+        } catch {
+          // Documents without storage (about:blank) have no tour either.
+        }
+      });
+    }
+    await use(page);
   },
   consoleLines: [
     async ({ page }, use) => {

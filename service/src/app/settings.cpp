@@ -40,6 +40,9 @@ const FlagInfo kFlags[] = {
     {"--sms-outbox", "VELLORA_SMS_OUTBOX", true,
      "File that stands in for the SMS and e-mail gateway: one line per code sent (mode 0600;\n"
      "      default <data-dir>/sms-outbox.txt)."},
+    {"--gmp-feed", "VELLORA_GMP_FEED", true,
+     "File that stands in for the market's GMP feeds: a JSON array of {symbol, gmp, time} or CSV with the\n"
+     "      header symbol,gmp,time (default <data-dir>/gmp-feed.json, laid out with the demo data)."},
     {"--clock-offset-ms", "VELLORA_CLOCK_OFFSET_MS", true,
      "Milliseconds added to the system clock to give the service's \"now\" (tests; may be negative)."},
     {"--demo-seed", "VELLORA_DEMO_SEED", true,
@@ -157,6 +160,9 @@ void apply(Settings& s, const FlagInfo& f, const std::string& value) {
     } else if (flag == "--sms-outbox") {
         if (value.empty()) throw SettingsError("--sms-outbox: must not be empty");
         s.smsOutbox = value;
+    } else if (flag == "--gmp-feed") {
+        if (value.empty()) throw SettingsError("--gmp-feed: must not be empty");
+        s.gmpFeed = value;
     } else if (flag == "--clock-offset-ms") {
         // About ±100 years: enough for any test, far from overflow when added to the clock.
         s.clockOffsetMs = parseInteger(flag, value, -3'153'600'000'000, 3'153'600'000'000);
@@ -246,6 +252,7 @@ Settings parseSettings(const std::vector<std::string>& args, EnvLookup env) {
         }
     }
     if (s.smsOutbox.empty()) s.smsOutbox = s.dataDir / "sms-outbox.txt";
+    if (s.gmpFeed.empty()) s.gmpFeed = s.dataDir / "gmp-feed.json";
     return s;
 }
 

@@ -23,6 +23,7 @@ struct Settings {
     std::vector<std::string> adminMobiles{"9000000001"};
     std::vector<std::string> allowedOrigins;
     std::filesystem::path smsOutbox;  // empty means <dataDir>/sms-outbox.txt
+    std::filesystem::path gmpFeed;    // empty means <dataDir>/gmp-feed.json
     std::int64_t clockOffsetMs = 0;
     bool demoSeed = true;
     bool printDemoUsers = false;

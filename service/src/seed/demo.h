@@ -20,5 +20,7 @@ std::vector<DemoUser> demoUsers(const App& app);
 
 // Stores the demo IPO records (or the generated set the settings ask for).
 void seedDemoIpos(App& app);
+// Lays out the demo GMP feed file beside the demo IPOs when the settings' feed file does not exist yet.
+void writeDemoGmpFeed(App& app);
 
 }  // namespace vellora::svc
