@@ -12,5 +12,6 @@ void registerNotificationRoutes(Router& router);
 void registerVersionRoutes(Router& router);
 void registerIpoRoutes(Router& router);
 void registerOriginRoutes(Router& router, bool testClock);
+void registerApplicantRoutes(Router& router);
 
 }  // namespace vellora::svc
