@@ -20,7 +20,11 @@ export interface AccountWriteBody {
   dpId_Base64: string;
   clientId_Base64: string;
   upI_Base64: string;
-  isDefault: boolean;
+  /**
+   * True makes this account its PAN's default (the owner's other account of that PAN stops being it); left out,
+   * the service makes the first account of a PAN the default.
+   */
+  isDefault?: boolean;
   nickname: string | null;
   tags: string | null;
   bankName: string | null;
@@ -41,7 +45,8 @@ export interface BulkCreateItem {
   bankIFSC: string;
   bankAccountNumber: string;
   nickname: string;
-  isDefault: boolean;
+  /** Left out: the service makes the first account of each PAN its owner's default. */
+  isDefault?: boolean;
 }
 
 export interface BulkCreateBody {

@@ -33,15 +33,18 @@ afterEach(() => vi.restoreAllMocks());
 
 describe('adding', () => {
   it.each([
-    ['a PAN the owner already holds', 'ABCPK1234Q', false],
-    ['a new PAN', 'ZZZPK1234Q', true],
-  ])('asks to be the default only for the first account of a PAN (%s)', async (_case, pan, isDefault) => {
-    const getAll = vi.spyOn(api.accounts, 'getAll').mockResolvedValue(page);
+    ['a PAN the owner already holds', 'ABCPK1234Q', page, undefined],
+    ['a new PAN', 'ZZZPK1234Q', page, true],
+    ['a new PAN, but the owner has more accounts than were read', 'ZZZPK1234Q', { ...page, count: 2500 }, undefined],
+  ])('asks to be the default only as the first account of a PAN (%s)', async (_case, pan, owned, isDefault) => {
+    const getAll = vi.spyOn(api.accounts, 'getAll').mockResolvedValue(owned);
     const create = vi.spyOn(api.accounts, 'create').mockResolvedValue(ok);
     await addAccount({ ...nsdl, panNumber: pan }, '9', true);
     // Only the owner's accounts are read, never every user's.
     expect(getAll).toHaveBeenCalledWith(1, 2000, '9');
-    expect(create.mock.calls[0]?.[0]).toMatchObject({ isDefault, userId: '9', dpId_Base64: 'IN301348', paN_Base64: pan });
+    const body = create.mock.calls[0]?.[0];
+    expect(body).toMatchObject({ userId: '9', dpId_Base64: 'IN301348', paN_Base64: pan });
+    expect(body?.isDefault).toBe(isDefault);
   });
 
   it('refuses a demat account the owner already keeps, whatever its name or PAN', async () => {
@@ -55,7 +58,7 @@ describe('adding', () => {
     vi.spyOn(api.accounts, 'getAll').mockRejectedValue(new Error('HTTP error! status: 500'));
     const create = vi.spyOn(api.accounts, 'create').mockResolvedValue({ ...ok, success: false, errors: 'Data already exists.' });
     await expect(addAccount(nsdl, '9', false)).rejects.toThrow('Data already exists.');
-    expect(create.mock.calls[0]?.[0]).toMatchObject({ isDefault: false });
+    expect(create.mock.calls[0]?.[0]).not.toHaveProperty('isDefault');
     expect(create.mock.calls[0]?.[0]).not.toHaveProperty('userId');
   });
 });

@@ -21,17 +21,27 @@ export const texts = {
 
 export class SaveRefused extends Error {}
 
+/** The most accounts one request lists. */
+const ownerPageSize = 2000;
+
+export interface OwnerAccounts {
+  accounts: AccountView[] | undefined;
+  /** Every account of the owner is in the list. */
+  complete: boolean;
+}
+
 /**
  * The owner's accounts (up to 2,000), or undefined when they cannot be read: the check then does not block. Without
  * a known owner nothing is read: an administrator's unscoped list would be every user's accounts.
  */
-export async function ownerAccounts(owner: string | null | undefined): Promise<AccountView[] | undefined> {
-  if (!owner) return undefined;
+export async function ownerAccounts(owner: string | null | undefined): Promise<OwnerAccounts> {
+  if (!owner) return { accounts: undefined, complete: false };
   try {
-    return (await api.accounts.getAll(1, 2000, owner)).accounts;
+    const page = await api.accounts.getAll(1, ownerPageSize, owner);
+    return { accounts: page.accounts, complete: page.count === undefined || page.count <= page.received };
   } catch (error) {
     log.error('Error fetching existing accounts for duplicate validation:', error);
-    return undefined;
+    return { accounts: undefined, complete: false };
   }
 }
 
@@ -42,18 +52,28 @@ export function checkDuplicate(values: AccountFormValues, existing: readonly Acc
   if (isDuplicate(candidate, kept, exceptId)) throw new SaveRefused(duplicateMessage);
 }
 
-export function writeBody(values: AccountFormValues, isDefault: boolean, userId: string | undefined): AccountWriteBody {
-  const body: AccountWriteBody = { ...writeFields(values), isDefault };
+export function writeBody(values: AccountFormValues, isDefault: boolean | undefined, userId: string | undefined): AccountWriteBody {
+  const body: AccountWriteBody = { ...writeFields(values) };
+  if (isDefault !== undefined) body.isDefault = isDefault;
   if (userId) body.userId = userId;
   return body;
+}
+
+/**
+ * The default flag of a new account: true only for the first account of a PAN, and only when the owner's whole
+ * list was read; otherwise left out, and the service applies the same rule with everything it keeps.
+ */
+function newAccountDefault(pan: string, existing: AccountView[] | undefined, complete: boolean, exceptId?: string): true | undefined {
+  if (!existing || !complete) return undefined;
+  return firstOfPan(pan, existing.map((a) => ({ id: a.id, pan: a.panNumber })), exceptId) ? true : undefined;
 }
 
 /** Adds the account; throws with the text for the error box. */
 export async function addAccount(values: AccountFormValues, owner: string | null, admin: boolean): Promise<void> {
   if (!readToken()) throw new SaveRefused(texts.login);
-  const existing = await ownerAccounts(owner);
+  const { accounts: existing, complete } = await ownerAccounts(owner);
   checkDuplicate(values, existing);
-  const isDefault = existing ? firstOfPan(values.panNumber, existing.map((a) => ({ id: a.id, pan: a.panNumber }))) : false;
+  const isDefault = newAccountDefault(values.panNumber, existing, complete);
   const answer = await api.accounts.create(writeBody(values, isDefault, admin && owner ? owner : undefined));
   if (!answer.success) throw new SaveRefused(answer.errors || texts.addFailed);
 }
@@ -64,11 +84,11 @@ export async function addAccount(values: AccountFormValues, owner: string | null
  */
 export async function updateAccount(values: AccountFormValues, account: AccountView, admin: boolean, ownId: string | null): Promise<void> {
   const owner = admin ? account.userId : undefined;
-  const existing = await ownerAccounts(owner ?? (admin ? null : ownId));
+  const { accounts: existing, complete } = await ownerAccounts(owner ?? (admin ? null : ownId));
   checkDuplicate(values, existing, account.id);
+  // An unchanged PAN keeps its default as it is; a new PAN is the default only as its first account.
   const panChanged = values.panNumber.trim().toUpperCase() !== account.panNumber.trim().toUpperCase();
-  const isDefault =
-    !panChanged ? account.isDefault : existing ? firstOfPan(values.panNumber, existing.map((a) => ({ id: a.id, pan: a.panNumber })), account.id) : false;
+  const isDefault = panChanged ? newAccountDefault(values.panNumber, existing, complete, account.id) : account.isDefault;
   const answer = await api.accounts.update(account.id, writeBody(values, isDefault, owner ?? undefined));
   if (!answer.success) throw new SaveRefused(answer.errors || texts.updateFailed);
   if (answer.storedType && answer.storedType !== values.type) {

@@ -28,10 +28,9 @@ export interface ImportDialogProps {
 
 interface Owned {
   keys: { type: string; dpId: string; clientId: string }[];
-  pans: Set<string>;
 }
 
-/** The owner's accounts as the duplicate check and the default rule need them; the page's list when unreadable. */
+/** The owner's accounts as the duplicate check needs them; the page's list when unreadable. */
 async function ownerAccounts(owner: string | null, loaded: readonly AccountView[]): Promise<Owned> {
   let accounts: readonly AccountView[] = loaded;
   if (owner !== null) {
@@ -43,7 +42,6 @@ async function ownerAccounts(owner: string | null, loaded: readonly AccountView[
   }
   return {
     keys: accounts.map((a) => ({ type: a.accountType, dpId: a.dpId, clientId: a.clientId })),
-    pans: new Set(accounts.map((a) => a.panNumber.toUpperCase())),
   };
 }
 
@@ -97,7 +95,7 @@ export default function ImportDialog({ loaded, admin, owner, ownerLabel, onClose
     setSending(true);
     const results: Parameters<typeof sumCounts>[0][number][] = [];
     try {
-      const bodies = bulkBodies(bulkItems(valid, result.owned.pans), admin && owner ? owner : undefined);
+      const bodies = bulkBodies(bulkItems(valid), admin && owner ? owner : undefined);
       for (const body of bodies) {
         const answer = await api.accounts.bulkCreate(body);
         if (!answer.success) throw new Error(answer.message || 'Bulk import API failed');

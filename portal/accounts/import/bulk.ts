@@ -13,14 +13,11 @@ export function clientRequestId(now: number = Date.now(), random: () => number =
 }
 
 /**
- * One item per row. Only the first row of a PAN that the owner does not hold yet asks to be the default account
- * of that PAN; `heldPans` are the owner's PANs (upper case).
+ * One item per row. No item asks to be a default: the service makes the first account of each PAN its owner's
+ * default, knowing every account the owner keeps (a row cannot displace the default the owner chose).
  */
-export function bulkItems(rows: readonly ImportRow[], heldPans: ReadonlySet<string>): BulkCreateItem[] {
-  const claimed = new Set(heldPans);
+export function bulkItems(rows: readonly ImportRow[]): BulkCreateItem[] {
   return rows.map((row) => {
-    const isDefault = !claimed.has(row.pan);
-    claimed.add(row.pan);
     return {
       fullName: row.userName,
       depositoryType: row.type,
@@ -32,7 +29,6 @@ export function bulkItems(rows: readonly ImportRow[], heldPans: ReadonlySet<stri
       bankIFSC: row.bankIFSC,
       bankAccountNumber: row.bankAccountNumber,
       nickname: row.nickname.replace(/'/g, '\u2019'),
-      isDefault,
     };
   });
 }
@@ -61,12 +57,15 @@ export function sumCounts(results: readonly BulkCreateResult[]): ImportCounts {
   );
 }
 
-/** The toast after an import, from the service's counts: "Imported 3 accounts (1 skipped as duplicates, 1 failed)". */
+/** The toast after an import, from the service's counts: "Successfully Imported 3 Accounts (1 skipped as duplicate, 1 failed)". */
 export function importToast(counts: ImportCounts): { kind: 'success' | 'warning' | 'error'; text: string } {
   const parts: string[] = [];
   if (counts.skipped) parts.push(`${String(counts.skipped)} skipped as duplicate${counts.skipped === 1 ? '' : 's'}`);
   if (counts.failed) parts.push(`${String(counts.failed)} failed`);
-  const head = `Successfully Imported ${String(counts.created)} Account${counts.created === 1 ? '' : 's'}`;
+  const head =
+    counts.created === 0
+      ? 'No accounts were imported'
+      : `Successfully Imported ${String(counts.created)} Account${counts.created === 1 ? '' : 's'}`;
   const text = parts.length ? `${head} (${parts.join(', ')})` : head;
   const kind = counts.created === 0 ? 'error' : parts.length ? 'warning' : 'success';
   return { kind, text };

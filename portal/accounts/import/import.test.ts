@@ -10,7 +10,7 @@ import { columnMap } from './headings';
 import { decodeCsv, importKind, readImportFile, type FileLike } from './read';
 import { errorReportCsv, neutraliseCell } from './report';
 import type { SheetTable } from './sheet';
-import { guardWorkbook } from './zipGuard';
+import { defaultLimits, guardWorkbook } from './zipGuard';
 
 const fileOf = (name: string, content: string | Uint8Array): FileLike => {
   const bytes = typeof content === 'string' ? new TextEncoder().encode(content) : content;
@@ -155,8 +155,11 @@ describe('files the import refuses', () => {
   });
 
   it('refuses archives that unpack to far more than they claim or than a sheet needs', () => {
-    const huge = zipSync({ 'xl/worksheets/sheet1.xml': new Uint8Array(40 * 1024 * 1024).fill(32) });
-    expect(() => guardWorkbook(huge)).toThrow(fileTexts.unpackedTooLarge);
+    // Limits scaled down so the fixture stays small; the product's limit is 32 MB.
+    const small = { ...defaultLimits, unpackedBytes: 1024 * 1024 };
+    const huge = zipSync({ 'xl/worksheets/sheet1.xml': new Uint8Array(2 * 1024 * 1024).fill(32) });
+    expect(() => guardWorkbook(huge, small)).toThrow(fileTexts.unpackedTooLarge);
+    expect(() => guardWorkbook(huge)).not.toThrow();
 
     // The same kind of part, but its directory entry claims 1 KB: the reader would trust that claim.
     const lying = zipSync({ 'xl/sharedStrings.xml': new Uint8Array(2 * 1024 * 1024).fill(32) });
@@ -199,14 +202,14 @@ describe('bulk create', () => {
     [],
   );
 
-  it('asks for a default only for the first row of a PAN the owner does not hold', () => {
-    expect(bulkItems(result.valid, new Set()).map((i) => i.isDefault)).toEqual([true, false, true]);
-    expect(bulkItems(result.valid, new Set(['ZZZPK1234Q'])).map((i) => i.isDefault)).toEqual([true, false, false]);
-    expect(bulkItems(result.valid, new Set())[2]).toMatchObject({ nickname: 'Mom\u2019s', dpId_Base64: '', depositoryType: 'CDSL' });
+  it('leaves the default of each PAN to the service, which knows every account the owner keeps', () => {
+    const items = bulkItems(result.valid);
+    expect(items.map((i) => 'isDefault' in i)).toEqual([false, false, false]);
+    expect(items[2]).toMatchObject({ nickname: 'Mom\u2019s', dpId_Base64: '', depositoryType: 'CDSL', paN_Base64: 'ZZZPK1234Q' });
   });
 
   it('splits large imports into requests the service accepts, each with its own request id', () => {
-    const items = bulkItems(Array.from({ length: 4500 }, () => result.valid[0] as (typeof result.valid)[number]), new Set());
+    const items = bulkItems(Array.from({ length: 4500 }, () => result.valid[0] as (typeof result.valid)[number]));
     let n = 0;
     const bodies = bulkBodies(items, '42', () => `req_${String(++n)}`);
     expect(bodies.map((b) => [b.items.length, b.clientRequestId, b.userId, b.source])).toEqual([
@@ -225,6 +228,6 @@ describe('bulk create', () => {
     expect(counts).toEqual({ created: 3, skipped: 1, failed: 1 });
     expect(importToast(counts)).toEqual({ kind: 'warning', text: 'Successfully Imported 3 Accounts (1 skipped as duplicate, 1 failed)' });
     expect(importToast({ created: 1, skipped: 0, failed: 0 })).toEqual({ kind: 'success', text: 'Successfully Imported 1 Account' });
-    expect(importToast({ created: 0, skipped: 2, failed: 0 }).kind).toBe('error');
+    expect(importToast({ created: 0, skipped: 2, failed: 0 })).toEqual({ kind: 'error', text: 'No accounts were imported (2 skipped as duplicates)' });
   });
 });

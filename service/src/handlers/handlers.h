@@ -13,5 +13,6 @@ void registerVersionRoutes(Router& router);
 void registerIpoRoutes(Router& router);
 void registerIpoAdminRoutes(Router& router);
 void registerOriginRoutes(Router& router, bool testClock);
+void registerApplicantRoutes(Router& router);
 
 }  // namespace vellora::svc

@@ -56,6 +56,7 @@ HttpServer::HttpServer(App& app) : app_(app) {
     registerVersionRoutes(router);
     registerIpoRoutes(router);
     registerIpoAdminRoutes(router);
+    registerApplicantRoutes(router);
     registerOriginRoutes(router, app_.settings().testClockEndpoint);
 }
 
