@@ -11,6 +11,7 @@ void registerUserRoutes(Router& router);
 void registerNotificationRoutes(Router& router);
 void registerVersionRoutes(Router& router);
 void registerIpoRoutes(Router& router);
+void registerBidRoutes(Router& router);
 void registerOriginRoutes(Router& router, bool testClock);
 
 }  // namespace vellora::svc

@@ -55,6 +55,7 @@ HttpServer::HttpServer(App& app) : app_(app) {
     registerNotificationRoutes(router);
     registerVersionRoutes(router);
     registerIpoRoutes(router);
+    registerBidRoutes(router);
     registerOriginRoutes(router, app_.settings().testClockEndpoint);
 }
 
