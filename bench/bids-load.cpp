@@ -2,6 +2,7 @@
 // loopback only): POST Bids with 200 accounts in one request, then GET Bids of one IPO holding 500 bids from
 // N concurrent keep-alive clients for a fixed time. Prints each figure beside its target.
 #include <httplib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +22,7 @@
 #include "store/db.h"
 
 using namespace vellora::svc;
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 namespace {
 
@@ -94,6 +95,14 @@ std::string body(const std::vector<std::int64_t>& accounts, std::size_t from, st
     return items.dump();
 }
 
+// CPU time of this process (service and clients together), in milliseconds.
+double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
 double percentile(std::vector<double>& v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -150,14 +159,16 @@ int main(int argc, char** argv) {
 
         // POST Bids: 200 accounts in one request, each run on its own IPO.
         std::vector<double> posts;
+        double postCpu = 0;
+        const double postCpu0 = cpuMs();
         {
             httplib::Client client("127.0.0.1", port);
             client.set_read_timeout(30);
             for (int run = 0; run < kPostRuns; ++run) {
                 const std::string payload = body(accounts, 0, kPostItems, kFirstIpo + run);
-                const auto t0 = Clock::now();
+                const auto t0 = Steady::now();
                 auto r = client.Post("/api/Bids", auth, payload, "application/json");
-                const auto t1 = Clock::now();
+                const auto t1 = Steady::now();
                 if (!r || r->status != 200) {
                     std::fprintf(stderr, "bids-load: POST Bids failed (%d)\n", r ? r->status : -1);
                     status = 1;
@@ -165,6 +176,7 @@ int main(int argc, char** argv) {
                 }
                 posts.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             }
+            postCpu = (cpuMs() - postCpu0) / static_cast<double>(std::max<std::size_t>(1, posts.size()));
             // The IPO read under load holds 500 bids.
             const long readIpo = kFirstIpo + kPostRuns;
             auto r = client.Post("/api/Bids", auth, body(accounts, 0, kGetBids, readIpo), "application/json");
@@ -173,17 +185,19 @@ int main(int argc, char** argv) {
         const double postMedian = percentile(posts, 0.5);
         const double postMax = posts.empty() ? 0 : posts.back();
         std::printf("bids load (real service in-process, 2 cores shared)\n");
-        std::printf("  POST Bids, %d items:   median %.1f ms   max %.1f ms   vs 150 ms (ratio %.2f) -> %s\n",
-                    kPostItems, postMedian, postMax, postMedian / 150.0, postMax < 150.0 ? "met" : "MISSED");
+        std::printf("  POST Bids, %d items:   median %.1f ms   max %.1f ms   vs 150 ms (ratio %.2f) -> %s   (CPU %.1f ms "
+                    "each)\n",
+                    kPostItems, postMedian, postMax, postMedian / 150.0, postMax < 150.0 ? "met" : "MISSED", postCpu);
 
         // GET Bids of one IPO with 500 bids.
         const std::string path = "/api/Bids?ipoId=" + std::to_string(kFirstIpo + kPostRuns);
-        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        const auto deadline = Steady::now() + std::chrono::seconds(seconds);
         std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
         std::atomic<long> errors{0};
         std::atomic<long> bytes{0};
         std::vector<std::thread> threads;
-        const auto started = Clock::now();
+        const auto started = Steady::now();
+        const double getCpu0 = cpuMs();
         for (long i = 0; i < clients; ++i) {
             threads.emplace_back([&, i] {
                 httplib::Client client("127.0.0.1", port);
@@ -191,10 +205,10 @@ int main(int argc, char** argv) {
                 client.set_tcp_nodelay(true);
                 client.set_read_timeout(5);
                 auto& mine = latencies[static_cast<std::size_t>(i)];
-                while (Clock::now() < deadline) {
-                    const auto t0 = Clock::now();
+                while (Steady::now() < deadline) {
+                    const auto t0 = Steady::now();
                     auto res = client.Get(path, auth);
-                    const auto t1 = Clock::now();
+                    const auto t1 = Steady::now();
                     if (!res || res->status != 200) {
                         errors.fetch_add(1);
                         continue;
@@ -205,7 +219,8 @@ int main(int argc, char** argv) {
             });
         }
         for (auto& t : threads) t.join();
-        const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+        const double elapsed = std::chrono::duration<double>(Steady::now() - started).count();
+        const double getCpu = cpuMs() - getCpu0;
         std::vector<double> all;
         for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
         const double p50 = percentile(all, 0.5);
@@ -213,6 +228,8 @@ int main(int argc, char** argv) {
         std::printf("  GET Bids, %d bids, %ld clients x %ld s: %zu ok, %ld errors, %.0f req/s, %.0f KB per answer\n",
                     kGetBids, clients, seconds, all.size(), errors.load(), static_cast<double>(all.size()) / elapsed,
                     all.empty() ? 0.0 : static_cast<double>(bytes.load()) / static_cast<double>(all.size()) / 1024);
+        std::printf("  GET Bids CPU:          %.2f ms per request (service and client together)\n",
+                    all.empty() ? 0.0 : getCpu / static_cast<double>(all.size()));
         std::printf("  GET Bids latency:      p50 %.2f ms   p99 %.2f ms   vs 50 ms (ratio %.2f), errors %ld vs 0 -> %s\n",
                     p50, p99, p99 / 50.0, errors.load(), (p99 < 50.0 && errors.load() == 0) ? "met" : "MISSED");
         server.stop();

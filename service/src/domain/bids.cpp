@@ -178,9 +178,9 @@ struct Reminders {
     std::map<std::pair<std::int64_t, std::int64_t>, std::pair<BidRow, int>> waiting;
 };
 
-// Applies every due step of `row` inside the caller's transaction. False when another writer changed the
-// bid first (that writer applies the steps).
-void applyDueSteps(App& app, Connection& conn, BidRow row, Issues& issues, std::int64_t now,
+// Applies every due step of `row` inside the caller's transaction. Stops when another writer changed the bid
+// first (that writer applies the steps).
+void applyDueSteps(App& app, bidstore::BidWriter& writer, BidRow row, Issues& issues, std::int64_t now,
                    std::vector<Notice>& notices, Reminders& reminders, int& applied) {
     const IssueTimes& times = issues.times(row.ipoId);
     for (int guard = 0; guard < 8; ++guard) {
@@ -196,8 +196,14 @@ void applyDueSteps(App& app, Connection& conn, BidRow row, Issues& issues, std::
                 next.stageSince = step->at;
                 next.submittedAt = step->at;
                 next.plan = exchange().planFor(app.cipher().open(row.upiEnc));
+                // A writer on another node that wins this step leaves a gap in the numbers, as exchanges have.
+                if (!next.applicationNumber) {
+                    next.applicationNumber = std::to_string(writer.takeApplicationNumber(
+                        row.ipoId, exchange().firstApplicationNumber(row.ipoId), now));
+                }
+                next.bidReference = exchange().bidReference(row.ipoId, row.id, row.cycle);
                 next.message = step->message;
-                next.description = step->description;
+                next.description = step->description + " Application " + *next.applicationNumber + ".";
                 break;
             case StepKind::Outcome:
                 next.stage = BidStage::Done;
@@ -211,20 +217,9 @@ void applyDueSteps(App& app, Connection& conn, BidRow row, Issues& issues, std::
                 reason = "Reminder: " + step->message;
                 break;
         }
-        if (!bidstore::updateBid(conn, next, row.version)) return;
+        if (!writer.update(next, row.version)) return;
         next.version = row.version + 1;
-        if (step->kind == StepKind::Send) {
-            if (!next.applicationNumber) {
-                next.applicationNumber = std::to_string(bidstore::takeApplicationNumber(
-                    conn, row.ipoId, exchange().firstApplicationNumber(row.ipoId), now));
-            }
-            next.bidReference = exchange().bidReference(row.ipoId, row.id, row.cycle);
-            next.description += " Application " + *next.applicationNumber + ".";
-            // Same version: this write belongs to the step just won, inside the same transaction.
-            if (!bidstore::updateBid(conn, next, next.version)) return;
-            next.version += 1;
-        }
-        bidstore::insertEvent(conn, {row.id, step->at, from, next.status, reason, "exchange", std::nullopt});
+        writer.event({row.id, step->at, from, next.status, reason, "exchange", std::nullopt});
         ++applied;
         if (step->kind == StepKind::Outcome) {
             const Json* record = issues.record(row.ipoId);
@@ -284,29 +279,34 @@ void refuseChange(Issues& issues, const BidRow& r, std::int64_t now) {
 }
 
 // The cached serialised answers of GET Bids. An entry is good while its scope's bids keep their count and
-// version sum, and the IPO records stay the same snapshot (which also ties it to one service instance).
+// version sum, none of them has a step due, and the IPO records stay the same snapshot (which also ties the
+// entry to one service instance).
 class ListCache {
 public:
-    std::optional<std::string> find(const std::string& key, const bidstore::ScopeVersion& v, const void* records) {
+    using Body = std::shared_ptr<const std::string>;
+
+    Body find(const std::string& key, const bidstore::ScopeVersion& v, const void* records, std::int64_t now) {
         std::lock_guard lock(mutex_);
         const auto it = entries_.find(key);
-        if (it == entries_.end() || !(it->second.version == v) || it->second.records.get() != records) {
-            return std::nullopt;
+        if (it == entries_.end() || !(it->second.version == v) || it->second.records.get() != records ||
+            now >= it->second.nextDue) {
+            return nullptr;
         }
         return it->second.body;
     }
     void store(const std::string& key, const bidstore::ScopeVersion& v,
-               std::shared_ptr<const IpoCatalog::Records> records, std::string body) {
+               std::shared_ptr<const IpoCatalog::Records> records, std::int64_t nextDue, Body body) {
         std::lock_guard lock(mutex_);
         if (entries_.size() >= kMaxEntries) entries_.clear();
-        entries_[key] = Entry{v, std::move(records), std::move(body)};
+        entries_[key] = Entry{v, std::move(records), nextDue, std::move(body)};
     }
 
 private:
     struct Entry {
         bidstore::ScopeVersion version;
         std::shared_ptr<const IpoCatalog::Records> records;
-        std::string body;
+        std::int64_t nextDue = 0;
+        Body body;
     };
     static constexpr std::size_t kMaxEntries = 512;
     std::mutex mutex_;
@@ -558,6 +558,7 @@ Json placeBids(App& app, const Actor& actor, const Json& items) {
                            errors);
         }
 
+        bidstore::BidWriter writer(*conn);
         for (const auto& c : candidates) {
             BidRow r;
             r.userId = c.account->userId;
@@ -583,7 +584,7 @@ Json placeBids(App& app, const Actor& actor, const Json& items) {
             r.createdAt = now;
             queueForWindow(r, now);
             try {
-                r.id = bidstore::insertBid(*conn, r);
+                r.id = writer.insert(r);
             } catch (const UniqueViolation&) {
                 // Only a request on another service node can get here between the check and the insert.
                 throw ApiError(409, "No bids were placed: a PAN in this request was just used by another bid",
@@ -591,7 +592,7 @@ Json placeBids(App& app, const Actor& actor, const Json& items) {
                                             accountLabel(c.account->nickname, c.account->fullName) +
                                             ": A bid for this PAN is already placed for this IPO and category"}));
             }
-            bidstore::insertEvent(*conn, {r.id, now, std::nullopt, "PENDING", "Bid placed",
+            writer.event({r.id, now, std::nullopt, "PENDING", "Bid placed",
                                           actor.isAdmin && actor.userId != r.userId ? "admin" : "user",
                                           actor.userId});
             newIds.push_back(r.id);
@@ -625,8 +626,9 @@ int settleBids(App& app, const BidScope& scope) {
         }
         if (due.empty()) return 0;
         Transaction tx(*conn);
+        bidstore::BidWriter writer(*conn);
         for (auto& row : bidstore::selectBidsByIds(*conn, due)) {
-            applyDueSteps(app, *conn, std::move(row), issues, now, notices, reminders, applied);
+            applyDueSteps(app, writer, std::move(row), issues, now, notices, reminders, applied);
         }
         tx.commit();
     }
@@ -638,24 +640,40 @@ int sweepBids(App& app) {
     return settleBids(app, {});
 }
 
-std::string listBidsAnswer(App& app, std::optional<std::int64_t> userId, std::optional<std::int64_t> ipoId) {
-    settleBids(app, {userId, ipoId, {}});
-    Issues issues(app);
+std::shared_ptr<const std::string> listBidsAnswer(App& app, std::optional<std::int64_t> userId,
+                                                  std::optional<std::int64_t> ipoId) {
+    const bidstore::BidFilter filter{userId, ipoId};
     const std::string key = (userId ? std::to_string(*userId) : "*") + "|" + (ipoId ? std::to_string(*ipoId) : "*");
+    Issues issues(app);
+    {
+        // The common case, a poll that finds nothing new: one read of an index.
+        bidstore::ScopeVersion version;
+        {
+            auto conn = app.db().connect();
+            version = bidstore::scopeVersion(*conn, filter);
+        }
+        if (auto body = listCache().find(key, version, issues.records().get(), nowUnix(app))) return body;
+    }
+    settleBids(app, {userId, ipoId, {}});
     std::vector<BidRow> rows;
     bidstore::ScopeVersion version;
     {
         auto conn = app.db().connect();
-        version = bidstore::scopeVersion(*conn, {userId, ipoId});
-        if (auto body = listCache().find(key, version, issues.records().get())) return *body;
-        rows = bidstore::selectBids(*conn, {userId, ipoId});
+        version = bidstore::scopeVersion(*conn, filter);
+        rows = bidstore::selectBids(*conn, filter);
+    }
+    std::int64_t nextDue = INT64_MAX;
+    for (const auto& r : rows) {
+        if (const auto step = exchange().nextStep(exchangeView(r), issues.times(r.ipoId))) {
+            nextDue = std::min(nextDue, step->at);
+        }
     }
     const Json answer = {{"success", true},
                          {"data", bidsJson(app, issues, rows)},
                          {"message", "OK"},
                          {"count", rows.size()}};
-    std::string body = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
-    listCache().store(key, version, issues.records(), body);
+    auto body = std::make_shared<const std::string>(answer.dump(-1, ' ', false, Json::error_handler_t::replace));
+    listCache().store(key, version, issues.records(), nextDue, body);
     return body;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -29,8 +30,9 @@ std::optional<std::int64_t> scopeOf(const Actor& actor, std::optional<std::int64
 // whose `errors` name every refused item. Answers the stored bids.
 Json placeBids(App& app, const Actor& actor, const Json& items);
 
-// The serialised answer of GET Bids (cached per scope until a bid in it changes).
-std::string listBidsAnswer(App& app, std::optional<std::int64_t> userId, std::optional<std::int64_t> ipoId);
+// The serialised answer of GET Bids, cached per scope until a bid in it changes or its next exchange step
+// falls due.
+std::shared_ptr<const std::string> listBidsAnswer(App& app, std::optional<std::int64_t> userId, std::optional<std::int64_t> ipoId);
 Json bidCounts(App& app, std::optional<std::int64_t> userId, const std::string& ipoStatus);
 
 Json changeBidUpi(App& app, const Actor& actor, std::int64_t bidId, const Json& body);

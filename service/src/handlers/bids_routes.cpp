@@ -51,7 +51,7 @@ std::string trimmed(std::string text) {
 void registerBidRoutes(Router& router) {
     router.get("/api/Bids", Access::User, [](Context& ctx) {
         const auto userId = scopeOf(actorOf(ctx), queryId(ctx, "userId"));
-        ctx.rawJson(listBidsAnswer(ctx.app(), userId, queryId(ctx, "ipoId")));
+        ctx.rawJson(*listBidsAnswer(ctx.app(), userId, queryId(ctx, "ipoId")));
     });
 
     router.get("/api/Bids/counts", Access::User, [](Context& ctx) {

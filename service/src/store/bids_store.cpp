@@ -169,14 +169,23 @@ ScopeVersion scopeVersion(Connection& conn, const BidFilter& filter) {
     return {s.integer(0), s.integer(1)};
 }
 
-std::int64_t insertBid(Connection& conn, const BidRow& r) {
-    Statement s(conn,
-                "INSERT INTO bids (user_id, placed_by, applicant_id, ipo_id, ipo_symbol, ipo_name, exchange, "
-                "applicant_name, pan_enc, pan_hash, demat_enc, upi_enc, nse_category, nse_sub_category, "
-                "bid_quantity, bid_price, bid_amount, bid_at_cutoff, platform, status, stage, stage_since, "
-                "mandate_plan, cycle, reminder_sent, message, description, version, created_at, modified_at) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
-                "?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, 1, ?28, ?28) RETURNING id");
+Statement& BidWriter::use(std::optional<Statement>& slot, const char* sql) {
+    if (slot) {
+        slot->reset();
+    } else {
+        slot.emplace(conn_, sql);
+    }
+    return *slot;
+}
+
+std::int64_t BidWriter::insert(const BidRow& r) {
+    Statement& s = use(insert_,
+                       "INSERT INTO bids (user_id, placed_by, applicant_id, ipo_id, ipo_symbol, ipo_name, exchange, "
+                       "applicant_name, pan_enc, pan_hash, demat_enc, upi_enc, nse_category, nse_sub_category, "
+                       "bid_quantity, bid_price, bid_amount, bid_at_cutoff, platform, status, stage, stage_since, "
+                       "mandate_plan, cycle, reminder_sent, message, description, version, created_at, modified_at) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
+                       "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, 1, ?28, ?28) RETURNING id");
     s.bind(1, r.userId).bind(2, r.placedBy).bind(3, r.applicantId).bind(4, r.ipoId);
     s.bind(5, r.ipoSymbol).bind(6, r.ipoName).bind(7, r.exchange).bind(8, r.applicantName);
     s.bind(9, r.panEnc).bind(10, r.panHash).bind(11, r.dematEnc).bind(12, r.upiEnc);
@@ -190,12 +199,13 @@ std::int64_t insertBid(Connection& conn, const BidRow& r) {
     return id;
 }
 
-bool updateBid(Connection& conn, const BidRow& r, std::int64_t expectedVersion) {
-    Statement s(conn,
-                "UPDATE bids SET upi_enc = ?1, status = ?2, stage = ?3, stage_since = ?4, mandate_plan = ?5, "
-                "cycle = ?6, reminder_sent = ?7, application_number = ?8, bid_reference = ?9, message = ?10, "
-                "description = ?11, submitted_at = ?12, modified_at = ?13, deleted_at = ?14, deleted_reason = "
-                "?15, deleted_by = ?16, version = version + 1 WHERE id = ?17 AND version = ?18");
+bool BidWriter::update(const BidRow& r, std::int64_t expectedVersion) {
+    Statement& s =
+        use(update_,
+            "UPDATE bids SET upi_enc = ?1, status = ?2, stage = ?3, stage_since = ?4, mandate_plan = ?5, cycle = ?6, "
+            "reminder_sent = ?7, application_number = ?8, bid_reference = ?9, message = ?10, description = ?11, "
+            "submitted_at = ?12, modified_at = ?13, deleted_at = ?14, deleted_reason = ?15, deleted_by = ?16, "
+            "version = version + 1 WHERE id = ?17 AND version = ?18");
     s.bind(1, r.upiEnc).bind(2, r.status).bind(3, stageName(r.stage)).bind(4, r.stageSince);
     s.bind(5, planName(r.plan)).bind(6, r.cycle).bind(7, r.reminderSent).bind(8, r.applicationNumber);
     s.bind(9, r.bidReference).bind(10, r.message).bind(11, r.description).bind(12, r.submittedAt);
@@ -204,12 +214,36 @@ bool updateBid(Connection& conn, const BidRow& r, std::int64_t expectedVersion) 
     return s.run() == 1;
 }
 
-void insertEvent(Connection& conn, const BidEvent& e) {
-    Statement s(conn,
-                "INSERT INTO bid_events (bid_id, happened_at, from_status, to_status, reason, actor, "
-                "actor_user_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+void BidWriter::event(const BidEvent& e) {
+    Statement& s = use(event_,
+                       "INSERT INTO bid_events (bid_id, happened_at, from_status, to_status, reason, actor, "
+                       "actor_user_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     s.bind(1, e.bidId).bind(2, e.at).bind(3, e.fromStatus).bind(4, e.toStatus).bind(5, e.reason);
     s.bind(6, e.actor).bind(7, e.actorUserId).run();
+}
+
+std::int64_t BidWriter::takeApplicationNumber(std::int64_t ipoId, std::int64_t first, std::int64_t now) {
+    Statement& s = use(counter_,
+                       "INSERT INTO ipo_application_counters (ipo_id, next_number, updated_at) VALUES (?1, ?2, ?3) "
+                       "ON CONFLICT (ipo_id) DO UPDATE SET next_number = ipo_application_counters.next_number + 1, "
+                       "updated_at = excluded.updated_at RETURNING next_number");
+    s.bind(1, ipoId).bind(2, first + 1).bind(3, now);
+    s.step();
+    const std::int64_t next = s.integer(0);
+    s.run();
+    return next - 1;
+}
+
+std::int64_t insertBid(Connection& conn, const BidRow& row) {
+    return BidWriter(conn).insert(row);
+}
+
+bool updateBid(Connection& conn, const BidRow& next, std::int64_t expectedVersion) {
+    return BidWriter(conn).update(next, expectedVersion);
+}
+
+void insertEvent(Connection& conn, const BidEvent& e) {
+    BidWriter(conn).event(e);
 }
 
 std::vector<BidEvent> eventsOf(Connection& conn, std::int64_t bidId) {
@@ -223,18 +257,6 @@ std::vector<BidEvent> eventsOf(Connection& conn, std::int64_t bidId) {
                        s.optionalInteger(6)});
     }
     return out;
-}
-
-std::int64_t takeApplicationNumber(Connection& conn, std::int64_t ipoId, std::int64_t first, std::int64_t now) {
-    Statement s(conn,
-                "INSERT INTO ipo_application_counters (ipo_id, next_number, updated_at) VALUES (?1, ?2, ?3) "
-                "ON CONFLICT (ipo_id) DO UPDATE SET next_number = ipo_application_counters.next_number + 1, "
-                "updated_at = excluded.updated_at RETURNING next_number");
-    s.bind(1, ipoId).bind(2, first + 1).bind(3, now);
-    s.step();
-    const std::int64_t next = s.integer(0);
-    s.run();
-    return next - 1;
 }
 
 void setApplicationCounter(Connection& conn, std::int64_t ipoId, std::int64_t next, std::int64_t now) {

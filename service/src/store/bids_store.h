@@ -86,10 +86,30 @@ struct ScopeVersion {
 };
 ScopeVersion scopeVersion(Connection& conn, const BidFilter& filter);
 
-// Throws UniqueViolation when the PAN already holds a live bid for the IPO and category.
+struct BidEvent;
+
+// The writes of a batch, each statement prepared once and run for every row. Lives inside one lease.
+class BidWriter {
+public:
+    explicit BidWriter(Connection& conn) : conn_(conn) {}
+
+    // Throws UniqueViolation when the PAN already holds a live bid for the IPO and category.
+    std::int64_t insert(const BidRow& row);
+    // Writes every changeable column of `next` (and version + 1) when the stored version is still
+    // `expectedVersion`; false when another writer got there first.
+    bool update(const BidRow& next, std::int64_t expectedVersion);
+    void event(const BidEvent& event);
+    // The next application number of an IPO (starting at `first` when the IPO has no counter yet).
+    std::int64_t takeApplicationNumber(std::int64_t ipoId, std::int64_t first, std::int64_t now);
+
+private:
+    Statement& use(std::optional<Statement>& slot, const char* sql);
+
+    Connection& conn_;
+    std::optional<Statement> insert_, update_, event_, counter_;
+};
+
 std::int64_t insertBid(Connection& conn, const BidRow& row);
-// Writes every changeable column of `next` (and version + 1) when the stored version is still
-// `expectedVersion`; false when another writer got there first.
 bool updateBid(Connection& conn, const BidRow& next, std::int64_t expectedVersion);
 
 struct BidEvent {
@@ -104,8 +124,6 @@ struct BidEvent {
 void insertEvent(Connection& conn, const BidEvent& event);
 std::vector<BidEvent> eventsOf(Connection& conn, std::int64_t bidId);
 
-// The next application number of an IPO (starting at `first` when the IPO has no counter yet).
-std::int64_t takeApplicationNumber(Connection& conn, std::int64_t ipoId, std::int64_t first, std::int64_t now);
 void setApplicationCounter(Connection& conn, std::int64_t ipoId, std::int64_t next, std::int64_t now);
 
 // Takes the refresh mark when it is free or older than `windowSeconds`; otherwise answers when it was taken.

@@ -184,8 +184,8 @@ CREATE TABLE bids (
 CREATE UNIQUE INDEX bids_one_live_per_pan ON bids (ipo_id, pan_hash, nse_sub_category)
     WHERE status <> 'CANCELLED';
 CREATE UNIQUE INDEX bids_by_application ON bids (ipo_id, application_number);
-CREATE INDEX bids_by_ipo_user ON bids (ipo_id, user_id);
-CREATE INDEX bids_by_user ON bids (user_id, id);
+CREATE INDEX bids_by_ipo_user ON bids (ipo_id, user_id, version);
+CREATE INDEX bids_by_user ON bids (user_id, id, version);
 CREATE INDEX bids_pending ON bids (ipo_id) WHERE status = 'PENDING';
 CREATE TABLE bid_events (
     id {{ID}},
