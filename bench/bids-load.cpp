@@ -47,12 +47,18 @@ std::int64_t mondayEleven() {
 
 Json ipo(long id) {
     const std::string symbol = "LOAD" + std::to_string(id);
-    return {{"ipoId", id},           {"id", id},
-            {"symbol", symbol},      {"name", symbol + " Ltd"},
-            {"subType", "MAINBOARD"}, {"exchange", "Both"},
-            {"biddingStartDate", "2031-03-10"}, {"biddingEndDate", "2031-03-14"},
-            {"minPrice", 95},        {"maxPrice", 100},
-            {"lotSize", 10},         {"minBidQuantity", 10}};
+    return {{"ipoId", id},
+            {"id", id},
+            {"symbol", symbol},
+            {"name", symbol + " Ltd"},
+            {"subType", "MAINBOARD"},
+            {"exchange", "Both"},
+            {"biddingStartDate", "2031-03-10"},
+            {"biddingEndDate", "2031-03-14"},
+            {"minPrice", 95},
+            {"maxPrice", 100},
+            {"lotSize", 10},
+            {"minBidQuantity", 10}};
 }
 
 std::vector<std::int64_t> addAccounts(App& app, std::int64_t userId, int count) {
@@ -71,7 +77,8 @@ std::vector<std::int64_t> addAccounts(App& app, std::int64_t userId, int count) 
                     "'CDSL', ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?10) RETURNING id");
         s.bind(1, userId).bind(2, "Load Account " + std::to_string(i)).bind(3, cipher.seal(pan));
         s.bind(4, cipher.lookupHash(pan)).bind(5, cipher.seal("")).bind(6, cipher.seal(client));
-        s.bind(7, cipher.lookupHash("CDSL||" + client)).bind(8, cipher.seal("load" + std::to_string(i) + "@ybl"));
+        s.bind(7, cipher.lookupHash("CDSL||" + client))
+            .bind(8, cipher.seal("load" + std::to_string(i) + "@ybl"));
         s.bind(9, cipher.lookupHash("load" + std::to_string(i) + "@ybl")).bind(10, now);
         s.step();
         ids.push_back(s.integer(0));
@@ -136,16 +143,17 @@ int main(int argc, char** argv) {
         std::int64_t userId = 0;
         {
             auto conn = app.db().connect();
-            Statement s(*conn,
-                        "INSERT INTO users (mobile, name, created_at, updated_at) VALUES ('9100000001', 'Load', ?1, "
-                        "?1) RETURNING id");
+            Statement s(
+                *conn,
+                "INSERT INTO users (mobile, name, created_at, updated_at) VALUES ('9100000001', 'Load', ?1, "
+                "?1) RETURNING id");
             s.bind(1, app.clock().nowUnix());
             s.step();
             userId = s.integer(0);
             s.run();
         }
-        const std::string token =
-            signToken({userId, "9100000001", app.clock().nowUnix(), app.clock().nowUnix() + 86400}, app.jwtSecret());
+        const std::string token = signToken(
+            {userId, "9100000001", app.clock().nowUnix(), app.clock().nowUnix() + 86400}, app.jwtSecret());
         const auto accounts = addAccounts(app, userId, kGetBids);
 
         HttpServer server(app);
@@ -185,9 +193,11 @@ int main(int argc, char** argv) {
         const double postMedian = percentile(posts, 0.5);
         const double postMax = posts.empty() ? 0 : posts.back();
         std::printf("bids load (real service in-process, 2 cores shared)\n");
-        std::printf("  POST Bids, %d items:   median %.1f ms   max %.1f ms   vs 150 ms (ratio %.2f) -> %s   (CPU %.1f ms "
-                    "each)\n",
-                    kPostItems, postMedian, postMax, postMedian / 150.0, postMax < 150.0 ? "met" : "MISSED", postCpu);
+        std::printf(
+            "  POST Bids, %d items:   median %.1f ms   max %.1f ms   vs 150 ms (ratio %.2f) -> %s   (CPU "
+            "%.1f ms "
+            "each)\n",
+            kPostItems, postMedian, postMax, postMedian / 150.0, postMax < 150.0 ? "met" : "MISSED", postCpu);
 
         // GET Bids of one IPO with 500 bids.
         const std::string path = "/api/Bids?ipoId=" + std::to_string(kFirstIpo + kPostRuns);
@@ -225,13 +235,16 @@ int main(int argc, char** argv) {
         for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
         const double p50 = percentile(all, 0.5);
         const double p99 = percentile(all, 0.99);
-        std::printf("  GET Bids, %d bids, %ld clients x %ld s: %zu ok, %ld errors, %.0f req/s, %.0f KB per answer\n",
-                    kGetBids, clients, seconds, all.size(), errors.load(), static_cast<double>(all.size()) / elapsed,
-                    all.empty() ? 0.0 : static_cast<double>(bytes.load()) / static_cast<double>(all.size()) / 1024);
+        std::printf(
+            "  GET Bids, %d bids, %ld clients x %ld s: %zu ok, %ld errors, %.0f req/s, %.0f KB per answer\n",
+            kGetBids, clients, seconds, all.size(), errors.load(), static_cast<double>(all.size()) / elapsed,
+            all.empty() ? 0.0 : static_cast<double>(bytes.load()) / static_cast<double>(all.size()) / 1024);
         std::printf("  GET Bids CPU:          %.2f ms per request (service and client together)\n",
                     all.empty() ? 0.0 : getCpu / static_cast<double>(all.size()));
-        std::printf("  GET Bids latency:      p50 %.2f ms   p99 %.2f ms   vs 50 ms (ratio %.2f), errors %ld vs 0 -> %s\n",
-                    p50, p99, p99 / 50.0, errors.load(), (p99 < 50.0 && errors.load() == 0) ? "met" : "MISSED");
+        std::printf(
+            "  GET Bids latency:      p50 %.2f ms   p99 %.2f ms   vs 50 ms (ratio %.2f), errors %ld vs 0 -> "
+            "%s\n",
+            p50, p99, p99 / 50.0, errors.load(), (p99 < 50.0 && errors.load() == 0) ? "met" : "MISSED");
         server.stop();
         serving.join();
     }

@@ -35,7 +35,8 @@ TEST_F(BidsTest, EveryCheckRefusesWithTheItemAndTheAccountNamed) {
     const auto attention = account(userId_, {.name = "Old Account", .pan = "AAAPV0003A", .dpVerFlag = "F"});
     const auto gone = account(userId_, {.name = "Gone Away", .pan = "AAAPV0004A", .deleted = true});
     const auto badUpi = account(userId_, {.name = "Bad Upi", .pan = "AAAPV0005A", .upi = "not-a-upi"});
-    const auto foreign = account(otherId_, {.name = "Someone Else", .pan = "AAAPV0006A", .nickname = "Secret"});
+    const auto foreign =
+        account(otherId_, {.name = "Someone Else", .pan = "AAAPV0006A", .nickname = "Secret"});
     struct Case {
         const char* name;
         Json item;
@@ -45,7 +46,8 @@ TEST_F(BidsTest, EveryCheckRefusesWithTheItemAndTheAccountNamed) {
     const std::string momPrefix = "Item[0] ApplicantId=" + id(mom) + " Mom: ";
     const Case cases[] = {
         {"closed IPO", bid(mom, kClosed, 100, 110), momPrefix + "Bidding for this IPO has closed"},
-        {"upcoming IPO", bid(mom, kUpcoming, 100, 110), momPrefix + "Bidding for this IPO has not opened yet"},
+        {"upcoming IPO", bid(mom, kUpcoming, 100, 110),
+         momPrefix + "Bidding for this IPO has not opened yet"},
         {"unknown IPO", bid(mom, 999, 13, 1150), momPrefix + "IPO not found"},
         {"shareholders not allowed", bid(mom, kSme, 2000, 50, false, "SHA"),
          momPrefix + "This IPO has no shareholder category"},
@@ -53,26 +55,31 @@ TEST_F(BidsTest, EveryCheckRefusesWithTheItemAndTheAccountNamed) {
          momPrefix + "This IPO has no employee category"},
         {"not whole lots", bid(mom, kMain, 14, 1150),
          momPrefix + "The quantity must be a multiple of the lot size (13 shares)"},
-        {"paise in the price", bid(mom, kMain, 13, 1149.5), momPrefix + "The bid price must be in whole rupees"},
+        {"paise in the price", bid(mom, kMain, 13, 1149.5),
+         momPrefix + "The bid price must be in whole rupees"},
         {"price outside the band", bid(mom, kMain, 13, 1200),
          momPrefix + "The bid price must be between ₹1,093 and ₹1,150"},
         {"cut-off above ₹2,00,000", bid(mom, kMain, 182, 1150, true),
          momPrefix + "Cut-off bids are allowed only up to ₹2,00,000 (₹2,09,300 asked)"},
         {"above the UPI limit", bid(mom, kMain, 442, 1150),
-         momPrefix + "Bids above ₹5,00,000 cannot be placed through UPI; apply with a printed application form"},
+         momPrefix +
+             "Bids above ₹5,00,000 cannot be placed through UPI; apply with a printed application form"},
         {"SME individual not the minimum", bid(mom, kSme, 3000, 50),
-         momPrefix + "On an SME IPO an individual bids exactly the minimum application (2,000 shares); larger "
-                     "bids must be above ₹2,00,000"},
+         momPrefix +
+             "On an SME IPO an individual bids exactly the minimum application (2,000 shares); larger "
+             "bids must be above ₹2,00,000"},
         {"masked name without a nickname", bid(plain, kMain, 14, 1150),
-         "Item[0] ApplicantId=" + id(plain) + " R***** V****: The quantity must be a multiple of the lot size (13 "
-                                              "shares)"},
+         "Item[0] ApplicantId=" + id(plain) +
+             " R***** V****: The quantity must be a multiple of the lot size (13 "
+             "shares)"},
         {"account needing attention", bid(attention, kMain, 13, 1150),
          "Item[0] ApplicantId=" + id(attention) +
              " O** A******: This account needs attention: its demat details could not be verified"},
         {"deleted account", bid(gone, kMain, 13, 1150),
          "Item[0] ApplicantId=" + id(gone) + " G*** A***: This account has been deleted"},
         {"account with an invalid UPI ID", bid(badUpi, kMain, 13, 1150),
-         "Item[0] ApplicantId=" + id(badUpi) + " B** U**: The account's UPI ID is not valid; update it and try again"},
+         "Item[0] ApplicantId=" + id(badUpi) +
+             " B** U**: The account's UPI ID is not valid; update it and try again"},
         {"another user's account", bid(foreign, kMain, 13, 1150),
          "Item[0] ApplicantId=" + id(foreign) + " Account not found"},
         {"no such account", bid(987654, kMain, 13, 1150), "Item[0] ApplicantId=987654 Account not found"},
@@ -109,22 +116,25 @@ TEST_F(BidsTest, PlacesAllOrNothing) {
     const auto c = account(userId_, {.name = "Chitra Verma", .pan = "BBBPV0003B"});
 
     // One bad item stores nothing and names only that item.
-    Reply r = place(Json::array({bid(a, kMain, 13, 1150), bid(b, kMain, 14, 1150), bid(c, kMain, 13, 0, true)}),
-                    user_);
+    Reply r = place(
+        Json::array({bid(a, kMain, 13, 1150), bid(b, kMain, 14, 1150), bid(c, kMain, 13, 0, true)}), user_);
     ASSERT_EQ(r.status, 400) << r.text;
     EXPECT_EQ(r.body["message"], "No bids were placed: 1 of 3 bids were refused");
     ASSERT_EQ(r.body["errors"].size(), 1u);
-    EXPECT_EQ(r.body["errors"][0].get<std::string>().rfind("Item[1] ApplicantId=" + std::to_string(b), 0), 0u);
+    EXPECT_EQ(r.body["errors"][0].get<std::string>().rfind("Item[1] ApplicantId=" + std::to_string(b), 0),
+              0u);
     EXPECT_EQ(countRows(*svc_, "SELECT count(*) FROM bids"), 0);
     EXPECT_EQ(countRows(*svc_, "SELECT count(*) FROM bid_events"), 0);
 
     // Every refused item is listed.
-    r = place(Json::array({bid(a, kClosed, 100, 110), bid(b, kMain, 13, 1150), bid(c, kMain, 13, 99)}), user_);
+    r = place(Json::array({bid(a, kClosed, 100, 110), bid(b, kMain, 13, 1150), bid(c, kMain, 13, 99)}),
+              user_);
     ASSERT_EQ(r.status, 400);
     EXPECT_EQ(r.body["errors"].size(), 2u);
     EXPECT_NE(r.body["errors"][1].get<std::string>().find("Item[2]"), std::string::npos);
 
-    r = place(Json::array({bid(a, kMain, 13, 1150), bid(b, kMain, 182, 1100), bid(c, kMain, 13, 0, true)}), user_);
+    r = place(Json::array({bid(a, kMain, 13, 1150), bid(b, kMain, 182, 1100), bid(c, kMain, 13, 0, true)}),
+              user_);
     ASSERT_EQ(r.status, 200) << r.text;
     EXPECT_EQ(r.body["message"], "3 bids placed");
     const Json& placed = r.body["data"];
@@ -201,9 +211,10 @@ TEST_F(BidsTest, OnePanHoldsOneLiveBidPerIpoAndCategory) {
     // Once cancelled, the PAN may bid again.
     const auto mine = bids(user_, "?ipoId=501");
     ASSERT_EQ(mine.size(), 1u);
-    ASSERT_EQ(svc_->call("DELETE", "/api/Bids/" + std::to_string(mine[0]["id"].get<std::int64_t>()), "{}", user_)
-                  .status,
-              200);
+    ASSERT_EQ(
+        svc_->call("DELETE", "/api/Bids/" + std::to_string(mine[0]["id"].get<std::int64_t>()), "{}", user_)
+            .status,
+        200);
     EXPECT_EQ(place(Json::array({bid(hers, kMain, 13, 1150)}), other_).status, 200);
 
     // The database itself refuses a second live row, whoever writes it.
@@ -237,8 +248,9 @@ TEST_F(BidsTest, TwentyConcurrentRequestsForOnePanStoreOne) {
 }
 
 TEST_F(BidsTest, EachBidKeepsItsOwnSealedCopy) {
-    const auto a = account(userId_, {.name = "Asha Verma", .pan = "EEEPV0001E", .upi = "asha@okicici",
-                                     .clientId = "1208160012345678"});
+    const auto a = account(
+        userId_,
+        {.name = "Asha Verma", .pan = "EEEPV0001E", .upi = "asha@okicici", .clientId = "1208160012345678"});
     ASSERT_EQ(place(Json::array({bid(a, kMain, 13, 1150)}), user_).status, 200);
     execSql(*svc_, "UPDATE applicants SET full_name = 'Renamed', upi_enc = 'v1.x'");
     const Json b = bids(user_)[0];
@@ -268,7 +280,8 @@ TEST_F(BidsTest, ExchangeFollowsTheClock) {
     const auto id = b["id"].get<std::int64_t>();
     EXPECT_EQ(b["latestStatus"], "PENDING");
     EXPECT_EQ(b["message"], "Waiting for the exchange's bidding window");
-    EXPECT_NE(b["description"].get<std::string>().find("Monday, 10 Mar 2031 at 10:00 AM IST"), std::string::npos);
+    EXPECT_NE(b["description"].get<std::string>().find("Monday, 10 Mar 2031 at 10:00 AM IST"),
+              std::string::npos);
     EXPECT_TRUE(b["nseApplicationNumber"].is_null());
 
     struct Step {
@@ -317,8 +330,9 @@ TEST_F(BidsTest, OutsideTheWindowTheMessageNamesTheNextOne) {
     at(week(11, 18, 0));  // Tuesday evening
     const Reply r = place(Json::array({bid(a, kMain, 13, 1150)}), user_);
     ASSERT_EQ(r.status, 200);
-    EXPECT_NE(r.body["data"][0]["description"].get<std::string>().find("Wednesday, 12 Mar 2031 at 10:00 AM IST"),
-              std::string::npos);
+    EXPECT_NE(
+        r.body["data"][0]["description"].get<std::string>().find("Wednesday, 12 Mar 2031 at 10:00 AM IST"),
+        std::string::npos);
 }
 
 TEST_F(BidsTest, OutcomesByUpiAndAccountWithANoticeForTheOwner) {
@@ -386,7 +400,8 @@ TEST_F(BidsTest, UnansweredMandateIsRemindedOnceAtThreeAndLapsesAtFive) {
 TEST_F(BidsTest, SweepIsIdempotentAlsoWhenRunTogether) {
     Json items = Json::array();
     for (int i = 0; i < 30; ++i) {
-        items.push_back(bid(account(userId_, {.pan = "JJJPV" + std::to_string(1000 + i) + "J"}), kMain, 13, 1150));
+        items.push_back(
+            bid(account(userId_, {.pan = "JJJPV" + std::to_string(1000 + i) + "J"}), kMain, 13, 1150));
     }
     at(week(11, 18, 0));
     ASSERT_EQ(place(items, user_).status, 200);
@@ -413,10 +428,10 @@ TEST_F(BidsTest, CancelRules) {
     const auto big = account(userId_, {.pan = "KKKPV0003K"});
     const auto late = account(userId_, {.pan = "KKKPV0004K"});
     const auto byAdmin = account(userId_, {.name = "Asha Verma", .pan = "KKKPV0005K"});
-    Reply r = place(Json::array({bid(small, kShort, 100, 200), bid(limit, kShort, 1000, 200),
-                                 bid(big, kShort, 1100, 200), bid(late, kShort, 100, 200),
-                                 bid(byAdmin, kShort, 100, 200)}),
-                    user_);
+    Reply r = place(
+        Json::array({bid(small, kShort, 100, 200), bid(limit, kShort, 1000, 200), bid(big, kShort, 1100, 200),
+                     bid(late, kShort, 100, 200), bid(byAdmin, kShort, 100, 200)}),
+        user_);
     ASSERT_EQ(r.status, 200) << r.text;
     std::vector<std::string> ids;
     for (const auto& b : r.body["data"]) ids.push_back(std::to_string(b["id"].get<std::int64_t>()));
@@ -463,7 +478,8 @@ TEST_F(BidsTest, CancelRules) {
     at(week(12, 17, 1));
     r = cancel(ids[2], admin_, R"({"deletedReason":"Wrong account"})");
     EXPECT_EQ(r.status, 400);
-    EXPECT_EQ(r.body["message"], "Bidding for this IPO has closed, so its bids can no longer be changed or cancelled");
+    EXPECT_EQ(r.body["message"],
+              "Bidding for this IPO has closed, so its bids can no longer be changed or cancelled");
 }
 
 TEST_F(BidsTest, UpiChangeRules) {
@@ -483,8 +499,9 @@ TEST_F(BidsTest, UpiChangeRules) {
     const auto change = [&](const std::string& id, Json body) {
         return svc_->call("PUT", "/api/Bids/" + id, body.dump(), user_);
     };
-    const Json portalBody = {{"bidQuantity", 100},         {"bidPrice", 200}, {"bidAtCutOff", false},
-                             {"nseSubCategory", "IND"},    {"upiId", ""},     {"updateReason", "changing the qty and upi id"}};
+    const Json portalBody = {{"bidQuantity", 100},   {"bidPrice", 200},
+                             {"bidAtCutOff", false}, {"nseSubCategory", "IND"},
+                             {"upiId", ""},          {"updateReason", "changing the qty and upi id"}};
     struct Case {
         const char* name;
         std::string id;
@@ -500,8 +517,9 @@ TEST_F(BidsTest, UpiChangeRules) {
         {"not a UPI ID", failingId, with(portalBody, Json{{"upiId", "binod"}}), 400,
          "Invalid UPI ID format (e.g., name@upi)"},
         {"no UPI ID", failingId, Json{{"bidQuantity", 100}}, 400, "UPI ID is required"},
-        {"another quantity too", failingId, with(portalBody, Json{{"upiId", "binod@ybl"}, {"bidQuantity", 200}}),
-         400, "Only the UPI ID of a bid can be changed; to change anything else, cancel the bid and apply again"},
+        {"another quantity too", failingId,
+         with(portalBody, Json{{"upiId", "binod@ybl"}, {"bidQuantity", 200}}), 400,
+         "Only the UPI ID of a bid can be changed; to change anything else, cancel the bid and apply again"},
         {"a failed bid", failingId, with(portalBody, Json{{"upiId", "  Binod.V@YBL "}}), 200,
          "UPI ID updated successfully."},
         {"a pending bid", pendingId, Json{{"upiId", "Asha.New@OKAXIS"}, {"bidAtCutOff", true}}, 200, nullptr},
@@ -522,7 +540,8 @@ TEST_F(BidsTest, UpiChangeRules) {
     b = bidById(std::stoll(failingId));
     EXPECT_EQ(b["latestStatus"], "SUCCESS");
     EXPECT_EQ(b["nseApplicationNumber"], appNo);
-    EXPECT_EQ(b["nseBidReferenceNumber"].get<std::string>().substr(b["nseBidReferenceNumber"].get<std::string>().size() - 2),
+    EXPECT_EQ(b["nseBidReferenceNumber"].get<std::string>().substr(
+                  b["nseBidReferenceNumber"].get<std::string>().size() - 2),
               "02");
     auto conn = svc_->app().db().connect();
     const auto events = bidstore::eventsOf(*conn, std::stoll(failingId));
@@ -542,10 +561,12 @@ TEST_F(BidsTest, UpiChangeAfterTheCutoffIsRefused) {
     const Reply r = place(Json::array({bid(a, kShort, 100, 200)}), user_);
     ASSERT_EQ(r.status, 200);
     at(week(12, 16, 55));
-    const Reply c = svc_->call("PUT", "/api/Bids/" + std::to_string(r.body["data"][0]["id"].get<std::int64_t>()),
-                               R"({"upiId":"xavier@ybl"})", user_);
+    const Reply c =
+        svc_->call("PUT", "/api/Bids/" + std::to_string(r.body["data"][0]["id"].get<std::int64_t>()),
+                   R"({"upiId":"xavier@ybl"})", user_);
     EXPECT_EQ(c.status, 400);
-    EXPECT_EQ(c.body["message"], "Bids can be changed or cancelled only until 4:50 PM IST on the last day of bidding");
+    EXPECT_EQ(c.body["message"],
+              "Bids can be changed or cancelled only until 4:50 PM IST on the last day of bidding");
 }
 
 TEST_F(BidsTest, RefreshLimitsLiveInTheDatabase) {
@@ -555,7 +576,8 @@ TEST_F(BidsTest, RefreshLimitsLiveInTheDatabase) {
     const auto a = account(userId_, {.pan = "MMMPV0001M"});
     ASSERT_EQ(place(Json::array({bid(a, kMain, 13, 1150)}), user_).status, 200);
     const Json fetchBody = {{"symbol", "mainco"}, {"applicationNumber", "5010000001"}};
-    const Json syncBody = {{"userId", std::to_string(userId_)}, {"symbol", "MAINCO"}, {"includeSuccess", false}};
+    const Json syncBody = {
+        {"userId", std::to_string(userId_)}, {"symbol", "MAINCO"}, {"includeSuccess", false}};
     struct Case {
         const char* name;
         std::int64_t clock;
@@ -575,7 +597,8 @@ TEST_F(BidsTest, RefreshLimitsLiveInTheDatabase) {
          with(syncBody, Json{{"userId", otherId_}}), false, 403},
         {"unknown application number", week(10, 11, 10), "/api/transactions/fetch",
          with(fetchBody, Json{{"applicationNumber", "1"}}), false, 404},
-        {"no symbol", week(10, 11, 10), "/api/transactions/fetch", Json{{"applicationNumber", "1"}}, false, 400},
+        {"no symbol", week(10, 11, 10), "/api/transactions/fetch", Json{{"applicationNumber", "1"}}, false,
+         400},
         {"fifteen minutes later", week(10, 11, 16), "/api/transactions/fetch", fetchBody, false, 200},
     };
     for (const auto& c : cases) {
@@ -584,7 +607,8 @@ TEST_F(BidsTest, RefreshLimitsLiveInTheDatabase) {
         const Reply r = svc_->post(c.path, c.body, c.asAdmin ? admin_ : user_);
         EXPECT_EQ(r.status, c.status) << r.text;
         if (c.status == 429) {
-            EXPECT_NE(r.body["message"].get<std::string>().find("less than 15 minutes ago"), std::string::npos);
+            EXPECT_NE(r.body["message"].get<std::string>().find("less than 15 minutes ago"),
+                      std::string::npos);
         }
     }
     // The limit is kept in the database: a restarted service still holds it.
@@ -600,7 +624,8 @@ TEST_F(BidsTest, RefreshLimitsLiveInTheDatabase) {
 TEST_F(BidsTest, ListsAndCountsAreScoped) {
     const auto mine = account(userId_, {.pan = "NNNPV0001N"});
     const auto theirs = account(otherId_, {.pan = "NNNPV0002N"});
-    ASSERT_EQ(place(Json::array({bid(mine, kMain, 13, 1150), bid(mine, kShort, 100, 200)}), user_).status, 200);
+    ASSERT_EQ(place(Json::array({bid(mine, kMain, 13, 1150), bid(mine, kShort, 100, 200)}), user_).status,
+              200);
     ASSERT_EQ(place(Json::array({bid(theirs, kMain, 13, 1150)}), other_).status, 200);
     EXPECT_EQ(bids(user_).size(), 2u);
     EXPECT_EQ(bids(user_, "?userId=" + std::to_string(userId_) + "&ipoId=501").size(), 1u);
@@ -630,8 +655,9 @@ TEST_F(BidsTest, PerIpoEntriesShowWhoApplied) {
     ASSERT_EQ(place(Json::array({bid(a, kMain, 13, 1150)}), user_).status, 200);
     ASSERT_EQ(place(Json::array({bid(hers, kMain, 13, 1150)}), other_).status, 200);
 
-    Reply r = svc_->call("GET", "/api/Applicants/ipo/501?applicationCategory=IND&userId=" + std::to_string(userId_) +
-                                    "&page=1&pageSize=2000",
+    Reply r = svc_->call("GET",
+                         "/api/Applicants/ipo/501?applicationCategory=IND&userId=" + std::to_string(userId_) +
+                             "&page=1&pageSize=2000",
                          "", user_, {{"Accept", "text/plain"}});
     ASSERT_EQ(r.status, 200) << r.text;
     const Json& list = r.body["data"]["applicants"];

@@ -19,7 +19,9 @@ namespace vellora::svc::testing {
 inline std::int64_t indiaUnix(int y, unsigned m, unsigned d, int hh, int mm, int ss = 0) {
     using namespace std::chrono;
     const sys_days day{year{y} / month{m} / std::chrono::day{d}};
-    return (sys_seconds{day} + hours{hh} + minutes{mm} + seconds{ss} - minutes{330}).time_since_epoch().count();
+    return (sys_seconds{day} + hours{hh} + minutes{mm} + seconds{ss} - minutes{330})
+        .time_since_epoch()
+        .count();
 }
 
 // The test week: Monday 10 March 2031 to Sunday 16 March 2031.
@@ -50,14 +52,21 @@ struct TestIpo {
 };
 
 inline Json ipoRecord(const TestIpo& t) {
-    return {{"ipoId", t.id},         {"id", t.id},
-            {"symbol", t.symbol},    {"name", t.symbol + " Ltd"},
+    return {{"ipoId", t.id},
+            {"id", t.id},
+            {"symbol", t.symbol},
+            {"name", t.symbol + " Ltd"},
             {"subType", t.sme ? "SME" : "MAINBOARD"},
-            {"exchange", t.exchange}, {"biddingStartDate", t.start},
-            {"biddingEndDate", t.end}, {"minPrice", t.minPrice},
-            {"maxPrice", t.maxPrice}, {"cutoffPrice", t.maxPrice},
-            {"lotSize", t.lot},       {"minBidQuantity", t.minQty},
-            {"isApplicableForSHA", t.sha}, {"isApplicableForEMP", t.emp},
+            {"exchange", t.exchange},
+            {"biddingStartDate", t.start},
+            {"biddingEndDate", t.end},
+            {"minPrice", t.minPrice},
+            {"maxPrice", t.maxPrice},
+            {"cutoffPrice", t.maxPrice},
+            {"lotSize", t.lot},
+            {"minBidQuantity", t.minQty},
+            {"isApplicableForSHA", t.sha},
+            {"isApplicableForEMP", t.emp},
             {"logoUrl", "https://example.com/" + t.symbol + ".png"}};
 }
 
@@ -99,11 +108,12 @@ inline std::int64_t addAccount(TestService& svc, std::int64_t userId, const Acco
         spec.clientId.empty() ? "120816" + std::to_string(1000000000 + ++serial) : spec.clientId;
     const auto& cipher = svc.app().cipher();
     auto conn = svc.app().db().connect();
-    Statement s(*conn,
-                "INSERT INTO applicants (user_id, full_name, depository, pan_enc, pan_hash, dp_id_enc, "
-                "client_id_enc, demat_hash, upi_enc, upi_hash, is_default, nickname, dp_ver_flag, deleted_at, "
-                "created_at, updated_at) VALUES (?1, ?2, 'CDSL', ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
-                "?14, ?14) RETURNING id");
+    Statement s(
+        *conn,
+        "INSERT INTO applicants (user_id, full_name, depository, pan_enc, pan_hash, dp_id_enc, "
+        "client_id_enc, demat_hash, upi_enc, upi_hash, is_default, nickname, dp_ver_flag, deleted_at, "
+        "created_at, updated_at) VALUES (?1, ?2, 'CDSL', ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
+        "?14, ?14) RETURNING id");
     s.bind(1, userId).bind(2, spec.name).bind(3, cipher.seal(spec.pan)).bind(4, cipher.lookupHash(spec.pan));
     s.bind(5, cipher.seal("")).bind(6, cipher.seal(clientId)).bind(7, cipher.lookupHash("CDSL||" + clientId));
     s.bind(8, cipher.seal(spec.upi)).bind(9, cipher.lookupHash(spec.upi)).bind(10, spec.isDefault);

@@ -19,7 +19,8 @@ TEST(ExchangeRules, IssueTimesComeFromTheLastBiddingDay) {
     EXPECT_EQ(t.reminderAt, week(12, 15, 0));
     EXPECT_EQ(t.changeCutoff, week(12, 16, 50));
     // An SME issue closes at 16:00; the mandate deadline stays 17:00.
-    const IssueTimes sme = issueTimes(ipoRecord({2, "Y", "2031-03-10", "2031-03-12", true, 10, 11, 100, 200}));
+    const IssueTimes sme =
+        issueTimes(ipoRecord({2, "Y", "2031-03-10", "2031-03-12", true, 10, 11, 100, 200}));
     EXPECT_EQ(sme.closeAt, week(12, 16, 0));
     EXPECT_EQ(sme.mandateDeadline, week(12, 17, 0));
     EXPECT_FALSE(issueTimes(Json::object()).closeAt.has_value());
@@ -79,21 +80,22 @@ TEST(ExchangeRules, StepTable) {
     const Case cases[] = {
         {"placed inside the window: sent at once", queued(week(10, 11, 0)), StepKind::Send, week(10, 11, 0),
          "PENDING", "Bid sent to the exchange; UPI mandate requested"},
-        {"placed before opening: sent at 10:00", queued(week(11, 8, 0)), StepKind::Send, week(11, 10, 0), "PENDING",
-         "Bid sent to the exchange; UPI mandate requested"},
+        {"placed before opening: sent at 10:00", queued(week(11, 8, 0)), StepKind::Send, week(11, 10, 0),
+         "PENDING", "Bid sent to the exchange; UPI mandate requested"},
         {"placed after 17:00 on the eve of the last day: sent next morning", queued(week(11, 18, 0)),
          StepKind::Send, week(12, 10, 0), "PENDING", "Bid sent to the exchange; UPI mandate requested"},
         {"approved three minutes after the request", mandate(week(10, 11, 0), MandatePlan::Approve),
          StepKind::Outcome, week(10, 11, 3), "SUCCESS", "Bid placed successfully"},
-        {"declined", mandate(week(10, 11, 0), MandatePlan::Decline), StepKind::Outcome, week(10, 11, 3), "FAILED",
-         "UPI mandate declined"},
+        {"declined", mandate(week(10, 11, 0), MandatePlan::Decline), StepKind::Outcome, week(10, 11, 3),
+         "FAILED", "UPI mandate declined"},
         {"unknown handle", mandate(week(10, 11, 0), MandatePlan::UnknownHandle), StepKind::Outcome,
          week(10, 11, 3), "FAILED", "Unknown UPI handle"},
         {"demat verification failed comes before the UPI answer",
-         mandate(week(10, 11, 0), MandatePlan::Approve, false, true), StepKind::Outcome, week(10, 11, 3), "FAILED",
-         "Demat account verification failed"},
-        {"unanswered mandate: reminder at 15:00 on the last day", mandate(week(10, 11, 0), MandatePlan::NoAnswer),
-         StepKind::Reminder, week(12, 15, 0), "PENDING", "UPI mandate still awaiting approval"},
+         mandate(week(10, 11, 0), MandatePlan::Approve, false, true), StepKind::Outcome, week(10, 11, 3),
+         "FAILED", "Demat account verification failed"},
+        {"unanswered mandate: reminder at 15:00 on the last day",
+         mandate(week(10, 11, 0), MandatePlan::NoAnswer), StepKind::Reminder, week(12, 15, 0), "PENDING",
+         "UPI mandate still awaiting approval"},
         {"unanswered mandate after the reminder lapses at 17:00",
          mandate(week(10, 11, 0), MandatePlan::NoAnswer, true), StepKind::Outcome, week(12, 17, 0), "FAILED",
          "UPI mandate not accepted in time"},

@@ -63,7 +63,9 @@ std::optional<IssueTerms> issueTerms(const Json& ipoRecord) {
     t.minPrice = number(ipoRecord, "minPrice");
     if (t.minPrice <= 0) t.minPrice = t.maxPrice;
     const double lot = number(ipoRecord, "lotSize");
-    if (!(t.maxPrice > 0) || t.maxPrice > 1e9 || t.minPrice > t.maxPrice || !whole(lot) || lot < 1 || lot > 1e9) return std::nullopt;
+    if (!(t.maxPrice > 0) || t.maxPrice > 1e9 || t.minPrice > t.maxPrice || !whole(lot) || lot < 1 ||
+        lot > 1e9)
+        return std::nullopt;
     t.lotSize = static_cast<std::int64_t>(lot);
     const double minQty = number(ipoRecord, "minBidQuantity");
     t.minBidQuantity = whole(minQty) && minQty >= static_cast<double>(t.lotSize) && minQty < 1e12
@@ -95,7 +97,8 @@ std::variant<PricedBid, std::string> priceBid(const IssueTerms& terms, const Bid
     double price = ask.price;
     if (ask.cutOff) {
         price = terms.maxPrice;
-        if (!whole(price)) return "This IPO's upper price is not in whole rupees, so it takes no cut-off bids";
+        if (!whole(price))
+            return "This IPO's upper price is not in whole rupees, so it takes no cut-off bids";
     } else {
         if (!std::isfinite(price) || price <= 0) return "The bid price must be a positive number";
         if (!whole(price)) return "The bid price must be in whole rupees";
@@ -136,7 +139,8 @@ std::optional<std::string> changeRefusal(bool ipoOpen, const IssueTimes& times, 
 
 std::optional<std::string> cancelRefusal(std::int64_t amount) {
     if (amount > kRetailLimit) {
-        return "Bids above " + rupees(kRetailLimit) + " cannot be cancelled; only retail bids can be withdrawn";
+        return "Bids above " + rupees(kRetailLimit) +
+               " cannot be cancelled; only retail bids can be withdrawn";
     }
     return std::nullopt;
 }

@@ -143,9 +143,10 @@ void queueForWindow(BidRow& r, std::int64_t now) {
         r.description.clear();
     } else {
         r.message = "Waiting for the exchange's bidding window";
-        r.description = "Bids reach the exchange between 10:00 AM and 5:00 PM IST, Monday to Friday. This bid "
-                         "will be sent on " +
-                         windowOpenLabel(nextWindowOpen(now)) + " IST.";
+        r.description =
+            "Bids reach the exchange between 10:00 AM and 5:00 PM IST, Monday to Friday. This bid "
+            "will be sent on " +
+            windowOpenLabel(nextWindowOpen(now)) + " IST.";
     }
 }
 
@@ -178,14 +179,14 @@ struct Reminders {
     std::map<std::pair<std::int64_t, std::int64_t>, std::pair<BidRow, int>> waiting;
 };
 
-// Applies every due step of `row` inside the caller's transaction. Stops when another writer changed the bid
-// first (that writer applies the steps).
-void applyDueSteps(App& app, bidstore::BidWriter& writer, BidRow row, Issues& issues, std::int64_t now,
-                   std::vector<Notice>& notices, Reminders& reminders, int& applied) {
+// Applies every due step of `row` inside the caller's transaction and answers the bid as it then stands.
+// Stops when another writer changed the bid first (that writer applies the steps).
+BidRow applyDueSteps(App& app, bidstore::BidWriter& writer, BidRow row, Issues& issues, std::int64_t now,
+                     std::vector<Notice>& notices, Reminders& reminders, int& applied) {
     const IssueTimes& times = issues.times(row.ipoId);
     for (int guard = 0; guard < 8; ++guard) {
         const auto step = exchange().nextStep(exchangeView(row), times);
-        if (!step || step->at > now) return;
+        if (!step || step->at > now) return row;
         BidRow next = row;
         const std::string from = row.status;
         next.modifiedAt = step->at;
@@ -196,7 +197,8 @@ void applyDueSteps(App& app, bidstore::BidWriter& writer, BidRow row, Issues& is
                 next.stageSince = step->at;
                 next.submittedAt = step->at;
                 next.plan = exchange().planFor(app.cipher().open(row.upiEnc));
-                // A writer on another node that wins this step leaves a gap in the numbers, as exchanges have.
+                // A writer on another node that wins this step leaves a gap in the numbers, as exchanges
+                // have.
                 if (!next.applicationNumber) {
                     next.applicationNumber = std::to_string(writer.takeApplicationNumber(
                         row.ipoId, exchange().firstApplicationNumber(row.ipoId), now));
@@ -217,13 +219,14 @@ void applyDueSteps(App& app, bidstore::BidWriter& writer, BidRow row, Issues& is
                 reason = "Reminder: " + step->message;
                 break;
         }
-        if (!writer.update(next, row.version)) return;
+        if (!writer.update(next, row.version)) return row;
         next.version = row.version + 1;
         writer.event({row.id, step->at, from, next.status, reason, "exchange", std::nullopt});
         ++applied;
         if (step->kind == StepKind::Outcome) {
             const Json* record = issues.record(row.ipoId);
-            notices.push_back({next.userId, bidNotice(next, record, step->message + " (" + whose(next) + ").")});
+            notices.push_back(
+                {next.userId, bidNotice(next, record, step->message + " (" + whose(next) + ").")});
         } else if (step->kind == StepKind::Reminder) {
             auto& slot = reminders.waiting[{next.userId, next.ipoId}];
             if (slot.second == 0) slot.first = next;
@@ -231,6 +234,7 @@ void applyDueSteps(App& app, bidstore::BidWriter& writer, BidRow row, Issues& is
         }
         row = std::move(next);
     }
+    return row;
 }
 
 void deliver(App& app, std::vector<Notice>& notices, Issues& issues, const Reminders& reminders) {
@@ -272,9 +276,9 @@ BidRow ownBid(Connection& conn, const Actor& actor, std::int64_t bidId) {
 
 void refuseChange(Issues& issues, const BidRow& r, std::int64_t now) {
     const Json* record = issues.record(r.ipoId);
-    const bool open = record != nullptr &&
-                      ipo::statusAt(*record, std::chrono::sys_seconds{std::chrono::seconds{now}}) ==
-                          ipo::Status::Open;
+    const bool open =
+        record != nullptr &&
+        ipo::statusAt(*record, std::chrono::sys_seconds{std::chrono::seconds{now}}) == ipo::Status::Open;
     if (auto why = changeRefusal(open, issues.times(r.ipoId), now)) throw badRequest(*why);
 }
 
@@ -285,7 +289,8 @@ class ListCache {
 public:
     using Body = std::shared_ptr<const std::string>;
 
-    Body find(const std::string& key, const bidstore::ScopeVersion& v, const void* records, std::int64_t now) {
+    Body find(const std::string& key, const bidstore::ScopeVersion& v, const void* records,
+              std::int64_t now) {
         std::lock_guard lock(mutex_);
         const auto it = entries_.find(key);
         if (it == entries_.end() || !(it->second.version == v) || it->second.records.get() != records ||
@@ -355,7 +360,9 @@ Item readItem(std::size_t index, const Json& v) {
         std::optional<std::int64_t> id;
         if (it->is_string()) {
             const auto& s = it->get_ref<const std::string&>();
-            if (!s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) id = std::stoll(s);
+            if (!s.empty() && s.size() <= 18 &&
+                std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                id = std::stoll(s);
         } else {
             id = wholeNumber(*it);
         }
@@ -436,11 +443,52 @@ std::optional<std::int64_t> scopeOf(const Actor& actor, std::optional<std::int64
     return actor.userId;
 }
 
+namespace {
+
+// An item that passed every check of its own, with what it will store.
+struct Candidate {
+    const Item* item;
+    const bidstore::AccountRow* account;
+    const Json* ipo;
+    PricedBid priced;
+    std::string upi;
+};
+
+// The refusal texts of candidates whose PAN already holds a live bid for the IPO and category.
+Json alreadyPlaced(Connection& conn, const std::vector<Candidate>& candidates) {
+    std::map<std::int64_t, std::vector<std::string>> pansByIpo;
+    for (const auto& c : candidates) pansByIpo[c.item->ipoId].push_back(c.account->panHash);
+    std::set<std::tuple<std::int64_t, std::string, std::string>> taken;
+    for (const auto& [ipoId, pans] : pansByIpo) {
+        for (const auto& live : bidstore::livePans(conn, ipoId, pans))
+            taken.emplace(ipoId, live.panHash, live.subCategory);
+    }
+    Json errors = Json::array();
+    for (const auto& c : candidates) {
+        if (taken.count({c.item->ipoId, c.account->panHash, c.item->ask.subCategory}) != 0) {
+            errors.push_back(itemPrefix(c.item->index, c.item->idText) +
+                             accountLabel(c.account->nickname, c.account->fullName) +
+                             ": A bid for this PAN is already placed for this IPO and category");
+        }
+    }
+    return errors;
+}
+
+ApiError refusedItems(const Json& errors, std::size_t total) {
+    return {400,
+            "No bids were placed: " + std::to_string(errors.size()) + " of " + std::to_string(total) +
+                (total == 1 ? " bid was" : " bids were") + " refused",
+            errors};
+}
+
+}  // namespace
+
 Json placeBids(App& app, const Actor& actor, const Json& items) {
     if (!items.is_array()) throw badRequest("The request body must be a JSON array of bids");
     if (items.empty()) throw badRequest("Send at least one bid");
     if (items.size() > kMaxBidsPerRequest) {
-        throw badRequest("At most " + std::to_string(kMaxBidsPerRequest) + " bids can be placed in one request");
+        throw badRequest("At most " + std::to_string(kMaxBidsPerRequest) +
+                         " bids can be placed in one request");
     }
     const std::int64_t now = nowUnix(app);
     const FieldCipher& cipher = app.cipher();
@@ -456,24 +504,19 @@ Json placeBids(App& app, const Actor& actor, const Json& items) {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 
-    struct Candidate {
-        const Item* item;
-        const bidstore::AccountRow* account;
-        const Json* ipo;
-        PricedBid priced;
-        std::string upi;
-    };
-    std::vector<std::int64_t> newIds;
+    std::vector<bidstore::AccountRow> accounts;
+    std::vector<Candidate> candidates;
+    std::vector<BidRow> rows;
+    bool raced = false;
     {
         auto conn = app.db().connect();
         // One transaction from the first read to the last insert: what was checked is what gets stored.
         Transaction tx(*conn);
-        const auto accounts = bidstore::accountsByIds(*conn, ids);
+        accounts = bidstore::accountsByIds(*conn, ids);
         std::unordered_map<std::int64_t, const bidstore::AccountRow*> byId;
         for (const auto& a : accounts) byId[a.id] = &a;
 
         Json errors = Json::array();
-        std::vector<Candidate> candidates;
         std::set<std::tuple<std::int64_t, std::string, std::string>> seen;
         for (const auto& item : parsed) {
             const std::string prefix = itemPrefix(item.index, item.idText);
@@ -533,32 +576,10 @@ Json placeBids(App& app, const Actor& actor, const Json& items) {
             }
             candidates.push_back({&item, &account, record, std::get<PricedBid>(priced), std::move(upi)});
         }
+        for (auto& e : alreadyPlaced(*conn, candidates)) errors.push_back(std::move(e));
+        if (!errors.empty()) throw refusedItems(errors, items.size());
 
-        // PANs that already hold a live bid, one query per IPO.
-        std::map<std::int64_t, std::vector<std::string>> pansByIpo;
-        for (const auto& c : candidates) pansByIpo[c.item->ipoId].push_back(c.account->panHash);
-        std::set<std::tuple<std::int64_t, std::string, std::string>> taken;
-        for (const auto& [ipoId, pans] : pansByIpo) {
-            for (const auto& live : bidstore::livePans(*conn, ipoId, pans)) {
-                taken.emplace(ipoId, live.panHash, live.subCategory);
-            }
-        }
-        for (const auto& c : candidates) {
-            if (taken.count({c.item->ipoId, c.account->panHash, c.item->ask.subCategory}) != 0) {
-                errors.push_back(itemPrefix(c.item->index, c.item->idText) +
-                                 accountLabel(c.account->nickname, c.account->fullName) +
-                                 ": A bid for this PAN is already placed for this IPO and category");
-            }
-        }
-        if (!errors.empty()) {
-            throw ApiError(400,
-                           "No bids were placed: " + std::to_string(errors.size()) + " of " +
-                               std::to_string(items.size()) + (items.size() == 1 ? " bid was" : " bids were") +
-                               " refused",
-                           errors);
-        }
-
-        bidstore::BidWriter writer(*conn);
+        rows.reserve(candidates.size());
         for (const auto& c : candidates) {
             BidRow r;
             r.userId = c.account->userId;
@@ -583,27 +604,40 @@ Json placeBids(App& app, const Actor& actor, const Json& items) {
             r.platform = c.item->platform;
             r.createdAt = now;
             queueForWindow(r, now);
-            try {
-                r.id = writer.insert(r);
-            } catch (const UniqueViolation&) {
-                // Only a request on another service node can get here between the check and the insert.
-                throw ApiError(409, "No bids were placed: a PAN in this request was just used by another bid",
-                               Json::array({itemPrefix(c.item->index, c.item->idText) +
-                                            accountLabel(c.account->nickname, c.account->fullName) +
-                                            ": A bid for this PAN is already placed for this IPO and category"}));
-            }
-            writer.event({r.id, now, std::nullopt, "PENDING", "Bid placed",
-                                          actor.isAdmin && actor.userId != r.userId ? "admin" : "user",
-                                          actor.userId});
-            newIds.push_back(r.id);
+            rows.push_back(std::move(r));
         }
-        tx.commit();
+        bidstore::BidWriter writer(*conn);
+        try {
+            writer.insertAll(rows);
+        } catch (const UniqueViolation&) {
+            // Only a request on another service node can take a PAN between the check and the insert; this
+            // transaction is rolled back and the PANs it lost are named below.
+            raced = true;
+        }
+        if (!raced) {
+            const char* by = actor.isAdmin ? "admin" : "user";
+            std::vector<Notice> none;
+            Reminders noReminders;
+            int applied = 0;
+            for (auto& r : rows) {
+                writer.event({r.id, now, std::nullopt, "PENDING", "Bid placed",
+                              actor.userId == r.userId ? "user" : by, actor.userId});
+                // Inside the bidding window the bid goes to the exchange at once, in the same transaction.
+                r = applyDueSteps(app, writer, std::move(r), issues, now, none, noReminders, applied);
+            }
+            tx.commit();
+        }
     }
-    // Inside the bidding window the bids go to the exchange at once.
-    settleBids(app, {std::nullopt, std::nullopt, newIds});
-    auto conn = app.db().connect();
-    // In request order (ids grow with it).
-    return bidsJson(app, issues, bidstore::selectBidsByIds(*conn, newIds));
+    if (raced) {
+        auto conn = app.db().connect();
+        Json errors = alreadyPlaced(*conn, candidates);
+        if (errors.empty())
+            errors.push_back("Another request placed a bid for a PAN of this request meanwhile");
+        ApiError e = refusedItems(errors, items.size());
+        e.status = 409;
+        throw e;
+    }
+    return bidsJson(app, issues, rows);
 }
 
 int settleBids(App& app, const BidScope& scope) {
@@ -643,7 +677,8 @@ int sweepBids(App& app) {
 std::shared_ptr<const std::string> listBidsAnswer(App& app, std::optional<std::int64_t> userId,
                                                   std::optional<std::int64_t> ipoId) {
     const bidstore::BidFilter filter{userId, ipoId};
-    const std::string key = (userId ? std::to_string(*userId) : "*") + "|" + (ipoId ? std::to_string(*ipoId) : "*");
+    const std::string key =
+        (userId ? std::to_string(*userId) : "*") + "|" + (ipoId ? std::to_string(*ipoId) : "*");
     Issues issues(app);
     {
         // The common case, a poll that finds nothing new: one read of an index.
@@ -668,11 +703,10 @@ std::shared_ptr<const std::string> listBidsAnswer(App& app, std::optional<std::i
             nextDue = std::min(nextDue, step->at);
         }
     }
-    const Json answer = {{"success", true},
-                         {"data", bidsJson(app, issues, rows)},
-                         {"message", "OK"},
-                         {"count", rows.size()}};
-    auto body = std::make_shared<const std::string>(answer.dump(-1, ' ', false, Json::error_handler_t::replace));
+    const Json answer = {
+        {"success", true}, {"data", bidsJson(app, issues, rows)}, {"message", "OK"}, {"count", rows.size()}};
+    auto body =
+        std::make_shared<const std::string>(answer.dump(-1, ' ', false, Json::error_handler_t::replace));
     listCache().store(key, version, issues.records(), nextDue, body);
     return body;
 }
@@ -696,7 +730,9 @@ Json bidCounts(App& app, std::optional<std::int64_t> userId, const std::string& 
             const Json* record = issues.record(c.ipoId);
             if (record == nullptr) continue;
             const auto s = ipo::statusAt(*record, now);
-            const char* name = s == ipo::Status::Open ? "OPEN" : s == ipo::Status::Closed ? "CLOSED" : "UPCOMING";
+            const char* name = s == ipo::Status::Open     ? "OPEN"
+                               : s == ipo::Status::Closed ? "CLOSED"
+                                                          : "UPCOMING";
             if (wanted != name) continue;
         }
         out.push_back({{"ipoId", c.ipoId}, {"count", c.count}});
@@ -739,7 +775,8 @@ Json changeBidUpi(App& app, const Actor& actor, std::int64_t bidId, const Json& 
         }
         if (other) {
             throw badRequest(
-                "Only the UPI ID of a bid can be changed; to change anything else, cancel the bid and apply again");
+                "Only the UPI ID of a bid can be changed; to change anything else, cancel the bid and apply "
+                "again");
         }
         const auto upiField = body.find("upiId");
         const UpiCheck upi = normaliseUpi(upiField != body.end() && upiField->is_string()
@@ -809,14 +846,15 @@ Json cancelBid(App& app, const Actor& actor, std::int64_t bidId, const std::stri
     }
     if (actor.userId != next.userId) {
         std::vector<Notice> notices{{next.userId, bidNotice(next, issues.record(next.ipoId),
-                                                            "An administrator cancelled a bid (" + whose(next) +
-                                                                "). Remark: " + reason)}};
+                                                            "An administrator cancelled a bid (" +
+                                                                whose(next) + "). Remark: " + reason)}};
         deliver(app, notices, issues, {});
     }
     return bidJson(app.cipher(), next, issues.record(next.ipoId));
 }
 
-Json refreshBid(App& app, const Actor& actor, const std::string& symbol, const std::string& applicationNumber) {
+Json refreshBid(App& app, const Actor& actor, const std::string& symbol,
+                const std::string& applicationNumber) {
     Issues issues(app);
     const Json* record = ipo::findBySymbol(*issues.records(), symbol);
     if (record == nullptr) throw notFound("IPO not found");
@@ -832,10 +870,11 @@ Json refreshBid(App& app, const Actor& actor, const std::string& symbol, const s
         }
         bidId = row->id;
         if (!actor.isAdmin) {
-            const auto last = bidstore::takeRefreshMark(*conn, "bid:" + std::to_string(bidId), now,
-                                                        kRefreshWindowSeconds);
+            const auto last =
+                bidstore::takeRefreshMark(*conn, "bid:" + std::to_string(bidId), now, kRefreshWindowSeconds);
             if (last) {
-                const std::int64_t minutes = std::max<std::int64_t>(1, (*last + kRefreshWindowSeconds - now + 59) / 60);
+                const std::int64_t minutes =
+                    std::max<std::int64_t>(1, (*last + kRefreshWindowSeconds - now + 59) / 60);
                 throw ApiError(429, "This bid was refreshed less than 15 minutes ago; try again in " +
                                         std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes"));
             }
@@ -862,11 +901,14 @@ Json refreshUserBids(App& app, const Actor& actor, std::int64_t userId, const st
         auto conn = app.db().connect();
         Transaction tx(*conn);
         const auto last = bidstore::takeRefreshMark(
-            *conn, "user:" + std::to_string(userId) + ":ipo:" + std::to_string(ipoId), now, kRefreshWindowSeconds);
+            *conn, "user:" + std::to_string(userId) + ":ipo:" + std::to_string(ipoId), now,
+            kRefreshWindowSeconds);
         if (last) {
-            const std::int64_t minutes = std::max<std::int64_t>(1, (*last + kRefreshWindowSeconds - now + 59) / 60);
-            throw ApiError(429, "The bids of this IPO were refreshed less than 15 minutes ago; try again in " +
-                                    std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes"));
+            const std::int64_t minutes =
+                std::max<std::int64_t>(1, (*last + kRefreshWindowSeconds - now + 59) / 60);
+            throw ApiError(429,
+                           "The bids of this IPO were refreshed less than 15 minutes ago; try again in " +
+                               std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes"));
         }
         tx.commit();
     }
@@ -913,22 +955,24 @@ Json applicantsForIpo(App& app, std::optional<std::int64_t> userId, std::int64_t
         const bidstore::LiveBid* newestOther = nullptr;
         for (const auto* b : counted) {
             if (!newest || b->createdAt >= newest->createdAt) newest = b;
-            if (b->userId != a.userId && (!newestOther || b->createdAt >= newestOther->createdAt)) newestOther = b;
+            if (b->userId != a.userId && (!newestOther || b->createdAt >= newestOther->createdAt))
+                newestOther = b;
         }
-        list.push_back({{"id", a.id},
-                        {"applicantId", a.id},
-                        {"userId", a.userId},
-                        {"fullName", a.fullName},
-                        {"nickname", a.nickname ? Json(*a.nickname) : Json(nullptr)},
-                        {"pan", app.cipher().open(a.panEnc)},
-                        {"upi", app.cipher().open(a.upiEnc)},
-                        {"isDefault", a.isDefault},
-                        {"dpVerStatusFlag", a.dpVerFlag ? Json(*a.dpVerFlag) : Json(nullptr)},
-                        {"hasBid", newest != nullptr},
-                        {"bidCount", counted.size()},
-                        {"lastBidAt", newest ? Json(isoUtc(newest->createdAt)) : Json(nullptr)},
-                        {"bidLatestStatus", newest ? Json(newest->status) : Json(nullptr)},
-                        {"bidPlacedBy", newestOther ? Json(maskMobile(newestOther->ownerMobile)) : Json(nullptr)}});
+        list.push_back(
+            {{"id", a.id},
+             {"applicantId", a.id},
+             {"userId", a.userId},
+             {"fullName", a.fullName},
+             {"nickname", a.nickname ? Json(*a.nickname) : Json(nullptr)},
+             {"pan", app.cipher().open(a.panEnc)},
+             {"upi", app.cipher().open(a.upiEnc)},
+             {"isDefault", a.isDefault},
+             {"dpVerStatusFlag", a.dpVerFlag ? Json(*a.dpVerFlag) : Json(nullptr)},
+             {"hasBid", newest != nullptr},
+             {"bidCount", counted.size()},
+             {"lastBidAt", newest ? Json(isoUtc(newest->createdAt)) : Json(nullptr)},
+             {"bidLatestStatus", newest ? Json(newest->status) : Json(nullptr)},
+             {"bidPlacedBy", newestOther ? Json(maskMobile(newestOther->ownerMobile)) : Json(nullptr)}});
     }
     return {{"applicants", std::move(list)}, {"totalCount", total}, {"page", page}, {"pageSize", pageSize}};
 }

@@ -32,13 +32,15 @@ Json placeBids(App& app, const Actor& actor, const Json& items);
 
 // The serialised answer of GET Bids, cached per scope until a bid in it changes or its next exchange step
 // falls due.
-std::shared_ptr<const std::string> listBidsAnswer(App& app, std::optional<std::int64_t> userId, std::optional<std::int64_t> ipoId);
+std::shared_ptr<const std::string> listBidsAnswer(App& app, std::optional<std::int64_t> userId,
+                                                  std::optional<std::int64_t> ipoId);
 Json bidCounts(App& app, std::optional<std::int64_t> userId, const std::string& ipoStatus);
 
 Json changeBidUpi(App& app, const Actor& actor, std::int64_t bidId, const Json& body);
 Json cancelBid(App& app, const Actor& actor, std::int64_t bidId, const std::string& reason);
 
-Json refreshBid(App& app, const Actor& actor, const std::string& symbol, const std::string& applicationNumber);
+Json refreshBid(App& app, const Actor& actor, const std::string& symbol,
+                const std::string& applicationNumber);
 Json refreshUserBids(App& app, const Actor& actor, std::int64_t userId, const std::string& symbol,
                      bool includeSuccess);
 

@@ -36,7 +36,8 @@ std::optional<std::int64_t> bodyId(const Json& body, const char* field) {
     std::optional<std::int64_t> id;
     if (it->is_number_integer()) id = it->get<std::int64_t>();
     if (it->is_string() && digitsOnly(it->get<std::string>())) id = std::stoll(it->get<std::string>());
-    if (!id || *id <= 0) throw badRequest(std::string("Field '") + field + "' must be a positive whole number");
+    if (!id || *id <= 0)
+        throw badRequest(std::string("Field '") + field + "' must be a positive whole number");
     return id;
 }
 
@@ -57,7 +58,8 @@ void registerBidRoutes(Router& router) {
     router.get("/api/Bids/counts", Access::User, [](Context& ctx) {
         const auto userId = scopeOf(actorOf(ctx), queryId(ctx, "userId"));
         const std::string status = ctx.query("ipoStatus").value_or("");
-        if (status.size() > 20) throw badRequest("Query parameter 'ipoStatus' must be Open, Closed or Upcoming");
+        if (status.size() > 20)
+            throw badRequest("Query parameter 'ipoStatus' must be Open, Closed or Upcoming");
         ctx.ok(bidCounts(ctx.app(), userId, status));
     });
 
@@ -107,7 +109,8 @@ void registerBidRoutes(Router& router) {
         const auto ipoId = ctx.captureId(1, "IPO id");
         std::string category = trimmed(ctx.query("applicationCategory").value_or("IND"));
         if (category.empty()) category = "IND";
-        if (category.size() > 10) throw badRequest("Query parameter 'applicationCategory' must be IND, SHA or EMP");
+        if (category.size() > 10)
+            throw badRequest("Query parameter 'applicationCategory' must be IND, SHA or EMP");
         for (char& c : category) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const auto userId = scopeOf(actorOf(ctx), queryId(ctx, "userId"));
         const auto page = ctx.queryInt("page", 1, 1, 1'000'000);

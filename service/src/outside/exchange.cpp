@@ -28,18 +28,20 @@ constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "Ma
 // The handles of the UPI apps the portal's catalogue knows; a mandate to any other handle has nobody to
 // answer it.
 constexpr std::array<std::string_view, 83> kHandles = {
-    "okaxis",     "okhdfcbank",  "okicici",     "oksbi",        "ybl",          "ibl",        "axl",
-    "paytm",      "ptyes",       "ptaxis",      "pthdfc",       "ptsbi",        "apl",        "yapl",
-    "rapl",       "axisb",       "yescred",     "cbcred",       "waicici",      "waaxis",     "wahdfcbank",
-    "wasbi",      "upi",         "superyes",    "superaxis",    "tapicici",     "tataneu",    "slice",
-    "sliceaxis",  "slicepay",    "slc",         "yesg",         "fifederal",    "jupiteraxis", "fkaxis",
-    "ikwik",      "mbk",         "freecharge",  "abfspay",      "bajajfinserv", "inhdfc",     "cheqaxis",
-    "fam",        "fampay",      "mvhdfc",      "naviaxis",     "niyoicici",    "pingpay",    "hfaxis",
-    "yespop",     "sbi",         "hdfcbank",    "hdfc",         "icici",        "axisbank",   "axis",
-    "kotak",      "kotak811",    "kmbl",        "barodampay",   "barodapay",    "pnb",        "indus",
-    "indie",      "yesbank",     "yes",         "federal",      "idbi",         "canara",     "cnrb",
-    "unionbank",  "unionbankofindia", "uboi",   "indianbank",   "allbank",      "aubank",     "bandhan",
-    "dbs",        "idfcbank",    "idfcfirst",   "rbl",          "postpe",       "bpaxis",
+    "okaxis",    "okhdfcbank", "okicici",    "oksbi",        "ybl",       "ibl",
+    "axl",       "paytm",      "ptyes",      "ptaxis",       "pthdfc",    "ptsbi",
+    "apl",       "yapl",       "rapl",       "axisb",        "yescred",   "cbcred",
+    "waicici",   "waaxis",     "wahdfcbank", "wasbi",        "upi",       "superyes",
+    "superaxis", "tapicici",   "tataneu",    "slice",        "sliceaxis", "slicepay",
+    "slc",       "yesg",       "fifederal",  "jupiteraxis",  "fkaxis",    "ikwik",
+    "mbk",       "freecharge", "abfspay",    "bajajfinserv", "inhdfc",    "cheqaxis",
+    "fam",       "fampay",     "mvhdfc",     "naviaxis",     "niyoicici", "pingpay",
+    "hfaxis",    "yespop",     "sbi",        "hdfcbank",     "hdfc",      "icici",
+    "axisbank",  "axis",       "kotak",      "kotak811",     "kmbl",      "barodampay",
+    "barodapay", "pnb",        "indus",      "indie",        "yesbank",   "yes",
+    "federal",   "idbi",       "canara",     "cnrb",         "unionbank", "unionbankofindia",
+    "uboi",      "indianbank", "allbank",    "aubank",       "bandhan",   "dbs",
+    "idfcbank",  "idfcfirst",  "rbl",        "postpe",       "bpaxis",
 };
 
 struct IndiaClock {
@@ -69,7 +71,8 @@ std::string lower(std::string_view text) {
 std::string dayLabel(std::int64_t indiaDay) {
     const std::chrono::year_month_day ymd{std::chrono::sys_days{std::chrono::days{indiaDay}}};
     return std::to_string(static_cast<unsigned>(ymd.day())) + " " +
-           kMonths.at(static_cast<unsigned>(ymd.month()) - 1) + " " + std::to_string(static_cast<int>(ymd.year()));
+           kMonths.at(static_cast<unsigned>(ymd.month()) - 1) + " " +
+           std::to_string(static_cast<int>(ymd.year()));
 }
 
 std::string deadlineText(const IssueTimes& issue) {
@@ -118,11 +121,13 @@ private:
     static std::optional<ExchangeStep> queuedStep(const ExchangeBid& bid, const IssueTimes& issue) {
         const std::int64_t send = nextWindowOpen(bid.stageSince);
         if (issue.closeAt && send >= *issue.closeAt) {
-            return failed(std::max(bid.stageSince, *issue.closeAt), "Bidding closed before the bid could be sent",
+            return failed(std::max(bid.stageSince, *issue.closeAt),
+                          "Bidding closed before the bid could be sent",
                           "The exchange's bidding window did not open again before this issue closed, so the "
                           "bid never reached the exchange.");
         }
-        return ExchangeStep{StepKind::Send, send, "PENDING", "Bid sent to the exchange; UPI mandate requested",
+        return ExchangeStep{StepKind::Send, send, "PENDING",
+                            "Bid sent to the exchange; UPI mandate requested",
                             "Approve the UPI mandate request in your UPI app " + deadlineText(issue) + "."};
     }
 
@@ -138,38 +143,43 @@ private:
         if (!answerAt) return std::nullopt;  // no answer and no deadline: it waits
         if (!bid.reminderSent && issue.reminderAt && requested <= *issue.reminderAt &&
             *issue.reminderAt < *answerAt) {
-            return ExchangeStep{StepKind::Reminder, *issue.reminderAt, "PENDING",
-                                "UPI mandate still awaiting approval",
-                                "Approve the UPI mandate request in your UPI app " + deadlineText(issue) + "."};
+            return ExchangeStep{
+                StepKind::Reminder, *issue.reminderAt, "PENDING", "UPI mandate still awaiting approval",
+                "Approve the UPI mandate request in your UPI app " + deadlineText(issue) + "."};
         }
         const std::int64_t at = *answerAt;
         if (lapsed) {
-            return failed(at, "UPI mandate not accepted in time",
-                          "The UPI mandate was not approved by 5:00 PM on the last bidding day, so the exchange "
-                          "rejected the bid.");
+            return failed(
+                at, "UPI mandate not accepted in time",
+                "The UPI mandate was not approved by 5:00 PM on the last bidding day, so the exchange "
+                "rejected the bid.");
         }
         if (bid.dematVerificationFailed) {
-            return failed(at, "Demat account verification failed",
-                          "The depository could not verify the demat account of this application. Correct the "
-                          "account's details and apply again.");
+            return failed(
+                at, "Demat account verification failed",
+                "The depository could not verify the demat account of this application. Correct the "
+                "account's details and apply again.");
         }
         switch (bid.plan) {
             case MandatePlan::UnknownHandle:
-                return failed(at, "Unknown UPI handle",
-                              "No UPI app answers for the handle of this UPI ID. Change the bid's UPI ID to the "
-                              "one your UPI app shows.");
+                return failed(
+                    at, "Unknown UPI handle",
+                    "No UPI app answers for the handle of this UPI ID. Change the bid's UPI ID to the "
+                    "one your UPI app shows.");
             case MandatePlan::Decline:
-                return failed(at, "UPI mandate declined",
-                              "The UPI mandate request was declined in the UPI app. Change the bid's UPI ID to "
-                              "request a new mandate.");
+                return failed(
+                    at, "UPI mandate declined",
+                    "The UPI mandate request was declined in the UPI app. Change the bid's UPI ID to "
+                    "request a new mandate.");
             case MandatePlan::NoAnswer:  // only reached through the deadline above
             case MandatePlan::None:
             case MandatePlan::Approve:
                 break;
         }
-        return ExchangeStep{StepKind::Outcome, at, "SUCCESS", "Bid placed successfully",
-                            "The UPI mandate was approved; the bid amount stays blocked in the bank account until "
-                            "allotment."};
+        return ExchangeStep{
+            StepKind::Outcome, at, "SUCCESS", "Bid placed successfully",
+            "The UPI mandate was approved; the bid amount stays blocked in the bank account until "
+            "allotment."};
     }
 };
 
@@ -266,8 +276,9 @@ std::string windowOpenLabel(std::int64_t windowOpen) {
     const std::int64_t hour = c.secondOfDay / 3600;
     const std::int64_t minute = c.secondOfDay / 60 % 60;
     char time[16];
-    std::snprintf(time, sizeof time, "%lld:%02lld %s", static_cast<long long>(hour % 12 == 0 ? 12 : hour % 12),
-                  static_cast<long long>(minute), hour < 12 ? "AM" : "PM");
+    std::snprintf(time, sizeof time, "%lld:%02lld %s",
+                  static_cast<long long>(hour % 12 == 0 ? 12 : hour % 12), static_cast<long long>(minute),
+                  hour < 12 ? "AM" : "PM");
     return std::string(kWeekdays.at(static_cast<std::size_t>(c.weekday))) + ", " + dayLabel(c.day) + " at " +
            time;
 }

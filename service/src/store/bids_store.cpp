@@ -1,5 +1,8 @@
 #include "store/bids_store.h"
 
+#include <map>
+#include <tuple>
+
 namespace vellora::svc::bidstore {
 
 namespace {
@@ -7,7 +10,8 @@ namespace {
 constexpr const char* kBidColumns =
     "b.id, b.user_id, b.placed_by, b.applicant_id, b.ipo_id, b.ipo_symbol, b.ipo_name, b.exchange, "
     "b.applicant_name, b.pan_enc, b.pan_hash, b.demat_enc, b.upi_enc, b.nse_category, b.nse_sub_category, "
-    "b.bid_quantity, b.bid_price, b.bid_amount, b.bid_at_cutoff, b.platform, b.status, b.stage, b.stage_since, "
+    "b.bid_quantity, b.bid_price, b.bid_amount, b.bid_at_cutoff, b.platform, b.status, b.stage, "
+    "b.stage_since, "
     "b.mandate_plan, b.cycle, b.reminder_sent, b.application_number, b.bid_reference, b.message, "
     "b.description, b.version, b.created_at, b.submitted_at, b.modified_at, b.deleted_at, b.deleted_reason, "
     "b.deleted_by, a.dp_ver_flag FROM bids b LEFT JOIN applicants a ON a.id = b.applicant_id";
@@ -138,8 +142,10 @@ std::optional<BidRow> bidById(Connection& conn, std::int64_t id) {
     return readBid(s);
 }
 
-std::optional<BidRow> bidByApplicationNumber(Connection& conn, std::int64_t ipoId, const std::string& number) {
-    Statement s(conn, std::string("SELECT ") + kBidColumns + " WHERE b.ipo_id = ?1 AND b.application_number = ?2");
+std::optional<BidRow> bidByApplicationNumber(Connection& conn, std::int64_t ipoId,
+                                             const std::string& number) {
+    Statement s(conn,
+                std::string("SELECT ") + kBidColumns + " WHERE b.ipo_id = ?1 AND b.application_number = ?2");
     s.bind(1, ipoId).bind(2, number);
     if (!s.step()) return std::nullopt;
     return readBid(s);
@@ -147,10 +153,11 @@ std::optional<BidRow> bidByApplicationNumber(Connection& conn, std::int64_t ipoI
 
 std::vector<BidClock> pendingClocks(Connection& conn, const BidFilter& filter) {
     int next = 1;
-    Statement s(conn,
-                "SELECT b.id, b.ipo_id, b.version, b.stage, b.stage_since, b.mandate_plan, b.reminder_sent FROM "
-                "bids b WHERE b.status = 'PENDING'" +
-                    filterSql(filter, next));
+    Statement s(
+        conn,
+        "SELECT b.id, b.ipo_id, b.version, b.stage, b.stage_since, b.mandate_plan, b.reminder_sent FROM "
+        "bids b WHERE b.status = 'PENDING'" +
+            filterSql(filter, next));
     bindFilter(s, filter, 1);
     std::vector<BidClock> out;
     while (s.step()) {
@@ -178,34 +185,86 @@ Statement& BidWriter::use(std::optional<Statement>& slot, const char* sql) {
     return *slot;
 }
 
+namespace {
+
+constexpr int kInsertParams = 28;
+// Rows per multi-row insert: few statements for a batch (each RETURNING builds a temporary table), well under
+// every engine's parameter limit.
+constexpr std::size_t kInsertSlice = 32;
+
+std::string insertSql(std::size_t rows) {
+    std::string sql =
+        "INSERT INTO bids (user_id, placed_by, applicant_id, ipo_id, ipo_symbol, ipo_name, exchange, "
+        "applicant_name, "
+        "pan_enc, pan_hash, demat_enc, upi_enc, nse_category, nse_sub_category, bid_quantity, bid_price, "
+        "bid_amount, "
+        "bid_at_cutoff, platform, status, stage, stage_since, mandate_plan, cycle, reminder_sent, message, "
+        "description, version, created_at, modified_at) VALUES ";
+    for (std::size_t row = 0; row < rows; ++row) {
+        const int base = static_cast<int>(row) * kInsertParams;
+        sql += row == 0 ? "(" : ", (";
+        for (int p = 1; p < kInsertParams; ++p) sql += "?" + std::to_string(base + p) + ", ";
+        const std::string created = "?" + std::to_string(base + kInsertParams);
+        sql += "1, " + created + ", " + created + ")";
+    }
+    return sql + " RETURNING id, ipo_id, pan_hash, nse_sub_category";
+}
+
+void bindInsert(Statement& s, std::size_t row, const BidRow& r) {
+    const int b = static_cast<int>(row) * kInsertParams;
+    s.bind(b + 1, r.userId).bind(b + 2, r.placedBy).bind(b + 3, r.applicantId).bind(b + 4, r.ipoId);
+    s.bind(b + 5, r.ipoSymbol).bind(b + 6, r.ipoName).bind(b + 7, r.exchange).bind(b + 8, r.applicantName);
+    s.bind(b + 9, r.panEnc).bind(b + 10, r.panHash).bind(b + 11, r.dematEnc).bind(b + 12, r.upiEnc);
+    s.bind(b + 13, r.nseCategory)
+        .bind(b + 14, r.nseSubCategory)
+        .bind(b + 15, r.quantity)
+        .bind(b + 16, r.price);
+    s.bind(b + 17, r.amount).bind(b + 18, r.cutOff).bind(b + 19, r.platform).bind(b + 20, r.status);
+    s.bind(b + 21, stageName(r.stage)).bind(b + 22, r.stageSince).bind(b + 23, planName(r.plan));
+    s.bind(b + 24, r.cycle).bind(b + 25, r.reminderSent).bind(b + 26, r.message).bind(b + 27, r.description);
+    s.bind(b + 28, r.createdAt);
+}
+
+}  // namespace
+
 std::int64_t BidWriter::insert(const BidRow& r) {
-    Statement& s = use(insert_,
-                       "INSERT INTO bids (user_id, placed_by, applicant_id, ipo_id, ipo_symbol, ipo_name, exchange, "
-                       "applicant_name, pan_enc, pan_hash, demat_enc, upi_enc, nse_category, nse_sub_category, "
-                       "bid_quantity, bid_price, bid_amount, bid_at_cutoff, platform, status, stage, stage_since, "
-                       "mandate_plan, cycle, reminder_sent, message, description, version, created_at, modified_at) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
-                       "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, 1, ?28, ?28) RETURNING id");
-    s.bind(1, r.userId).bind(2, r.placedBy).bind(3, r.applicantId).bind(4, r.ipoId);
-    s.bind(5, r.ipoSymbol).bind(6, r.ipoName).bind(7, r.exchange).bind(8, r.applicantName);
-    s.bind(9, r.panEnc).bind(10, r.panHash).bind(11, r.dematEnc).bind(12, r.upiEnc);
-    s.bind(13, r.nseCategory).bind(14, r.nseSubCategory).bind(15, r.quantity).bind(16, r.price);
-    s.bind(17, r.amount).bind(18, r.cutOff).bind(19, r.platform).bind(20, r.status);
-    s.bind(21, stageName(r.stage)).bind(22, r.stageSince).bind(23, planName(r.plan)).bind(24, r.cycle);
-    s.bind(25, r.reminderSent).bind(26, r.message).bind(27, r.description).bind(28, r.createdAt);
+    Statement& s = use(insert_, insertSql(1).c_str());
+    bindInsert(s, 0, r);
     s.step();
     const std::int64_t id = s.integer(0);
     s.run();
     return id;
 }
 
+void BidWriter::insertAll(std::vector<BidRow>& rows) {
+    static const std::string fullSlice = insertSql(kInsertSlice);
+    for (std::size_t from = 0; from < rows.size(); from += kInsertSlice) {
+        const std::size_t n = std::min(kInsertSlice, rows.size() - from);
+        std::optional<Statement> partial;
+        Statement& s =
+            n == kInsertSlice ? use(insertSlice_, fullSlice.c_str()) : use(partial, insertSql(n).c_str());
+        std::map<std::tuple<std::int64_t, std::string, std::string>, BidRow*> byKey;
+        for (std::size_t i = 0; i < n; ++i) {
+            BidRow& r = rows[from + i];
+            bindInsert(s, i, r);
+            byKey[{r.ipoId, r.panHash, r.nseSubCategory}] = &r;
+        }
+        // RETURNING promises no order, so each id finds its row by the key live bids are unique on.
+        while (s.step()) {
+            const auto it = byKey.find({s.integer(1), s.text(2), s.text(3)});
+            if (it != byKey.end()) it->second->id = s.integer(0);
+        }
+    }
+}
+
 bool BidWriter::update(const BidRow& r, std::int64_t expectedVersion) {
-    Statement& s =
-        use(update_,
-            "UPDATE bids SET upi_enc = ?1, status = ?2, stage = ?3, stage_since = ?4, mandate_plan = ?5, cycle = ?6, "
-            "reminder_sent = ?7, application_number = ?8, bid_reference = ?9, message = ?10, description = ?11, "
-            "submitted_at = ?12, modified_at = ?13, deleted_at = ?14, deleted_reason = ?15, deleted_by = ?16, "
-            "version = version + 1 WHERE id = ?17 AND version = ?18");
+    Statement& s = use(
+        update_,
+        "UPDATE bids SET upi_enc = ?1, status = ?2, stage = ?3, stage_since = ?4, mandate_plan = ?5, cycle = "
+        "?6, "
+        "reminder_sent = ?7, application_number = ?8, bid_reference = ?9, message = ?10, description = ?11, "
+        "submitted_at = ?12, modified_at = ?13, deleted_at = ?14, deleted_reason = ?15, deleted_by = ?16, "
+        "version = version + 1 WHERE id = ?17 AND version = ?18");
     s.bind(1, r.upiEnc).bind(2, r.status).bind(3, stageName(r.stage)).bind(4, r.stageSince);
     s.bind(5, planName(r.plan)).bind(6, r.cycle).bind(7, r.reminderSent).bind(8, r.applicationNumber);
     s.bind(9, r.bidReference).bind(10, r.message).bind(11, r.description).bind(12, r.submittedAt);
@@ -223,10 +282,11 @@ void BidWriter::event(const BidEvent& e) {
 }
 
 std::int64_t BidWriter::takeApplicationNumber(std::int64_t ipoId, std::int64_t first, std::int64_t now) {
-    Statement& s = use(counter_,
-                       "INSERT INTO ipo_application_counters (ipo_id, next_number, updated_at) VALUES (?1, ?2, ?3) "
-                       "ON CONFLICT (ipo_id) DO UPDATE SET next_number = ipo_application_counters.next_number + 1, "
-                       "updated_at = excluded.updated_at RETURNING next_number");
+    Statement& s =
+        use(counter_,
+            "INSERT INTO ipo_application_counters (ipo_id, next_number, updated_at) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (ipo_id) DO UPDATE SET next_number = ipo_application_counters.next_number + 1, "
+            "updated_at = excluded.updated_at RETURNING next_number");
     s.bind(1, ipoId).bind(2, first + 1).bind(3, now);
     s.step();
     const std::int64_t next = s.integer(0);
@@ -269,9 +329,10 @@ void setApplicationCounter(Connection& conn, std::int64_t ipoId, std::int64_t ne
 
 std::optional<std::int64_t> takeRefreshMark(Connection& conn, const std::string& mark, std::int64_t now,
                                             std::int64_t windowSeconds) {
-    Statement take(conn,
-                   "INSERT INTO bid_refresh_marks (mark, refreshed_at) VALUES (?1, ?2) ON CONFLICT (mark) DO "
-                   "UPDATE SET refreshed_at = excluded.refreshed_at WHERE bid_refresh_marks.refreshed_at <= ?3");
+    Statement take(
+        conn,
+        "INSERT INTO bid_refresh_marks (mark, refreshed_at) VALUES (?1, ?2) ON CONFLICT (mark) DO "
+        "UPDATE SET refreshed_at = excluded.refreshed_at WHERE bid_refresh_marks.refreshed_at <= ?3");
     take.bind(1, mark).bind(2, now).bind(3, now - windowSeconds);
     if (take.run() == 1) return std::nullopt;
     Statement when(conn, "SELECT refreshed_at FROM bid_refresh_marks WHERE mark = ?1");
@@ -280,22 +341,25 @@ std::optional<std::int64_t> takeRefreshMark(Connection& conn, const std::string&
 }
 
 std::vector<IpoCount> countsByIpo(Connection& conn, std::optional<std::int64_t> userId) {
-    Statement s(conn, userId ? "SELECT ipo_id, count(*) FROM bids WHERE user_id = ?1 GROUP BY ipo_id ORDER BY ipo_id"
-                             : "SELECT ipo_id, count(*) FROM bids GROUP BY ipo_id ORDER BY ipo_id");
+    Statement s(
+        conn, userId ? "SELECT ipo_id, count(*) FROM bids WHERE user_id = ?1 GROUP BY ipo_id ORDER BY ipo_id"
+                     : "SELECT ipo_id, count(*) FROM bids GROUP BY ipo_id ORDER BY ipo_id");
     if (userId) s.bind(1, *userId);
     std::vector<IpoCount> out;
     while (s.step()) out.push_back({s.integer(0), s.integer(1)});
     return out;
 }
 
-std::vector<LivePan> livePans(Connection& conn, std::int64_t ipoId, const std::vector<std::string>& panHashes) {
+std::vector<LivePan> livePans(Connection& conn, std::int64_t ipoId,
+                              const std::vector<std::string>& panHashes) {
     std::vector<LivePan> out;
     for (std::size_t from = 0; from < panHashes.size(); from += kSlice) {
         const std::size_t n = std::min(kSlice, panHashes.size() - from);
-        Statement s(conn,
-                    "SELECT pan_hash, nse_sub_category FROM bids WHERE ipo_id = ?1 AND status <> 'CANCELLED' AND "
-                    "pan_hash IN (" +
-                        placeholders(2, n) + ")");
+        Statement s(
+            conn,
+            "SELECT pan_hash, nse_sub_category FROM bids WHERE ipo_id = ?1 AND status <> 'CANCELLED' AND "
+            "pan_hash IN (" +
+                placeholders(2, n) + ")");
         s.bind(1, ipoId);
         for (std::size_t i = 0; i < n; ++i) s.bind(static_cast<int>(i + 2), panHashes[from + i]);
         while (s.step()) out.push_back({s.text(0), s.text(1)});
@@ -304,13 +368,15 @@ std::vector<LivePan> livePans(Connection& conn, std::int64_t ipoId, const std::v
 }
 
 std::vector<LiveBid> liveBidsOf(Connection& conn, std::int64_t ipoId, const std::string& subCategory) {
-    Statement s(conn,
-                "SELECT b.applicant_id, b.pan_hash, b.user_id, u.mobile, b.status, b.created_at FROM bids b JOIN "
-                "users u ON u.id = b.user_id WHERE b.ipo_id = ?1 AND b.nse_sub_category = ?2 AND b.status <> "
-                "'CANCELLED' ORDER BY b.id");
+    Statement s(
+        conn,
+        "SELECT b.applicant_id, b.pan_hash, b.user_id, u.mobile, b.status, b.created_at FROM bids b JOIN "
+        "users u ON u.id = b.user_id WHERE b.ipo_id = ?1 AND b.nse_sub_category = ?2 AND b.status <> "
+        "'CANCELLED' ORDER BY b.id");
     s.bind(1, ipoId).bind(2, subCategory);
     std::vector<LiveBid> out;
-    while (s.step()) out.push_back({s.integer(0), s.text(1), s.integer(2), s.text(3), s.text(4), s.integer(5)});
+    while (s.step())
+        out.push_back({s.integer(0), s.text(1), s.integer(2), s.text(3), s.text(4), s.integer(5)});
     return out;
 }
 
@@ -318,7 +384,8 @@ std::vector<AccountRow> accountsByIds(Connection& conn, const std::vector<std::i
     std::vector<AccountRow> out;
     for (std::size_t from = 0; from < ids.size(); from += kSlice) {
         const std::size_t n = std::min(kSlice, ids.size() - from);
-        Statement s(conn, std::string("SELECT ") + kAccountColumns + " WHERE a.id IN (" + placeholders(1, n) + ")");
+        Statement s(conn,
+                    std::string("SELECT ") + kAccountColumns + " WHERE a.id IN (" + placeholders(1, n) + ")");
         for (std::size_t i = 0; i < n; ++i) s.bind(static_cast<int>(i + 1), ids[from + i]);
         while (s.step()) out.push_back(readAccount(s));
     }

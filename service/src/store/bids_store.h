@@ -95,6 +95,9 @@ public:
 
     // Throws UniqueViolation when the PAN already holds a live bid for the IPO and category.
     std::int64_t insert(const BidRow& row);
+    // Inserts new bids a slice per statement and sets their ids; the rows must differ in IPO, PAN hash or
+    // category (as live bids must). Throws UniqueViolation like `insert`.
+    void insertAll(std::vector<BidRow>& rows);
     // Writes every changeable column of `next` (and version + 1) when the stored version is still
     // `expectedVersion`; false when another writer got there first.
     bool update(const BidRow& next, std::int64_t expectedVersion);
@@ -106,7 +109,7 @@ private:
     Statement& use(std::optional<Statement>& slot, const char* sql);
 
     Connection& conn_;
-    std::optional<Statement> insert_, update_, event_, counter_;
+    std::optional<Statement> insert_, insertSlice_, update_, event_, counter_;
 };
 
 std::int64_t insertBid(Connection& conn, const BidRow& row);
@@ -141,7 +144,8 @@ struct LivePan {
     std::string panHash;
     std::string subCategory;
 };
-std::vector<LivePan> livePans(Connection& conn, std::int64_t ipoId, const std::vector<std::string>& panHashes);
+std::vector<LivePan> livePans(Connection& conn, std::int64_t ipoId,
+                              const std::vector<std::string>& panHashes);
 
 // Live bids of one IPO and category with their owners' mobile numbers.
 struct LiveBid {
