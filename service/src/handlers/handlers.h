@@ -12,6 +12,7 @@ void registerNotificationRoutes(Router& router);
 void registerVersionRoutes(Router& router);
 void registerIpoRoutes(Router& router);
 void registerIpoAdminRoutes(Router& router);
+void registerBidRoutes(Router& router);
 void registerOriginRoutes(Router& router, bool testClock);
 void registerApplicantRoutes(Router& router);
 

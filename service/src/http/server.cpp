@@ -57,6 +57,7 @@ HttpServer::HttpServer(App& app) : app_(app) {
     registerIpoRoutes(router);
     registerIpoAdminRoutes(router);
     registerApplicantRoutes(router);
+    registerBidRoutes(router);
     registerOriginRoutes(router, app_.settings().testClockEndpoint);
 }
 
