@@ -1,8 +1,10 @@
 // Investor accounts under load, against the real service in this process on loopback:
 //  1. bulk create of 2,000 accounts in one request (target under 1.5 s);
-//  2. 50 keep-alive clients reading page 1 of a user with 2,000 accounts for 10 s (targets: no errors, p99 under
+//  2. 50 keep-alive clients reading page 1 of a user with 2,000 accounts for 10 s (targets: no errors, p99
+//  under
 //     25 ms);
-//  3. the list with its identifiers opened against the same list stored and read in the clear, as a build without
+//  3. the list with its identifiers opened against the same list stored and read in the clear, as a build
+//  without
 //     encryption would (target: at most 1.5 times as slow).
 #include <httplib.h>
 #include <stdlib.h>
@@ -76,8 +78,8 @@ ApplicantPage plainPage(Database& db, std::int64_t owner, std::int64_t pageSize)
         Applicant a;
         a.id = r.id;
         a.userId = r.userId;
-        a.fields = {r.fullName, r.depository, r.panEnc, r.dpIdEnc, r.clientIdEnc, r.upiEnc, r.nickname,
-                    r.tags,     r.bankName,   r.bankIfsc, r.bankAccountEnc};
+        a.fields = {r.fullName, r.depository, r.panEnc,   r.dpIdEnc,  r.clientIdEnc,   r.upiEnc,
+                    r.nickname, r.tags,       r.bankName, r.bankIfsc, r.bankAccountEnc};
         a.isDefault = r.isDefault;
         a.panVerified = r.panVerified;
         a.upiVerified = r.upiVerified;
@@ -96,7 +98,8 @@ ApplicantPage plainPage(Database& db, std::int64_t owner, std::int64_t pageSize)
 std::int64_t fillPlainCopy(Database& plain, const std::vector<Applicant>& accounts) {
     auto conn = plain.connect();
     Transaction tx(*conn);
-    Statement u(*conn, "INSERT INTO users (mobile, created_at, updated_at) VALUES ('9000000002', 0, 0) RETURNING id");
+    Statement u(
+        *conn, "INSERT INTO users (mobile, created_at, updated_at) VALUES ('9000000002', 0, 0) RETURNING id");
     u.step();
     const std::int64_t owner = u.integer(0);
     u.run();
@@ -182,7 +185,8 @@ int main(int argc, char** argv) {
     }
     std::printf("accounts bench\n");
     std::printf("  bulk create   2,000 accounts (%.0f KB) in %.0f ms vs 1,500 ms (ratio %.2f) -> %s\n",
-                static_cast<double>(body.size()) / 1024, bulkMs, bulkMs / 1500, bulkMs < 1500 ? "met" : "MISSED");
+                static_cast<double>(body.size()) / 1024, bulkMs, bulkMs / 1500,
+                bulkMs < 1500 ? "met" : "MISSED");
 
     // 2. Page 1 under load.
     const std::string path = "/api/Applicants?page=1&pageSize=25";
@@ -219,10 +223,10 @@ int main(int argc, char** argv) {
         return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))];
     };
     const double p99 = pct(0.99);
-    std::printf("  list page 1   %d clients x %d s, 25 of 2,000 accounts: %zu ok, %ld errors, %.0f req/s\n", clients,
-                seconds, all.size(), errors.load(), static_cast<double>(all.size()) / elapsed);
-    std::printf("                p50 %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms\n", pct(0.5), pct(0.9), p99,
-                all.empty() ? 0.0 : all.back());
+    std::printf("  list page 1   %d clients x %d s, 25 of 2,000 accounts: %zu ok, %ld errors, %.0f req/s\n",
+                clients, seconds, all.size(), errors.load(), static_cast<double>(all.size()) / elapsed);
+    std::printf("                p50 %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms\n", pct(0.5), pct(0.9),
+                p99, all.empty() ? 0.0 : all.back());
     std::printf("                p99 %.2f ms vs 25 ms (ratio %.2f), errors %ld vs 0 -> %s\n", p99, p99 / 25,
                 errors.load(), p99 < 25 && errors.load() == 0 ? "met" : "MISSED");
     server.stop();
@@ -244,10 +248,11 @@ int main(int argc, char** argv) {
         const double enc = medianMs(9, per, [&] {
             sink += answerOf(listApplicants(app.db(), app.cipher(), actor, std::nullopt, 1, size)).size();
         });
-        const double clear = medianMs(9, per, [&] { sink += answerOf(plainPage(*plain, plainOwner, size)).size(); });
+        const double clear =
+            medianMs(9, per, [&] { sink += answerOf(plainPage(*plain, plainOwner, size)).size(); });
         std::printf("  list of %-4lld  opened %.3f ms vs in the clear %.3f ms: ratio %.2f vs 1.5 -> %s%s\n",
-                    static_cast<long long>(size), enc, clear, enc / clear, enc / clear <= 1.5 ? "met" : "MISSED",
-                    sink == 0 ? " (empty)" : "");
+                    static_cast<long long>(size), enc, clear, enc / clear,
+                    enc / clear <= 1.5 ? "met" : "MISSED", sink == 0 ? " (empty)" : "");
     }
     return 0;
 }

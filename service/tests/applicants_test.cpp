@@ -41,20 +41,21 @@ protected:
         return signUp("91000" + std::to_string(10000 + next++));
     }
 
-    static Reply send(const std::string& method, const std::string& path, const Json& body, const Person& who) {
+    static Reply send(const std::string& method, const std::string& path, const Json& body,
+                      const Person& who) {
         return svc_->call(method, path, body.is_null() ? "" : body.dump(), who.token);
     }
     static Reply get(const std::string& path, const Person& who) { return svc_->get(path, who.token); }
 
     static Json cdsl(const std::string& name, const std::string& pan, const std::string& client,
                      const std::string& upi = "family@okaxis") {
-        return {{"fullName", name},         {"depositoryType", "CDSL"}, {"paN_Base64", pan},
-                {"dpId_Base64", ""},        {"clientId_Base64", client}, {"upI_Base64", upi}};
+        return {{"fullName", name},  {"depositoryType", "CDSL"},  {"paN_Base64", pan},
+                {"dpId_Base64", ""}, {"clientId_Base64", client}, {"upI_Base64", upi}};
     }
     static Json nsdl(const std::string& name, const std::string& pan, const std::string& dp,
                      const std::string& client, const std::string& upi = "family@ybl") {
-        return {{"fullName", name},  {"depositoryType", "NSDL"},     {"paN_Base64", pan},
-                {"dpId_Base64", dp}, {"clientId_Base64", client},   {"upI_Base64", upi}};
+        return {{"fullName", name},  {"depositoryType", "NSDL"},  {"paN_Base64", pan},
+                {"dpId_Base64", dp}, {"clientId_Base64", client}, {"upI_Base64", upi}};
     }
     // Creates an account and returns its record.
     static Json create(const Json& body, const Person& who) {
@@ -103,8 +104,8 @@ TEST_F(Accounts, ScopeKeepsEveryUserToTheirOwnAccounts) {
     };
     const std::vector<Case> refused = {
         {"read by id", "GET", "/api/Applicants/" + id, nullptr, 404, "Account not found"},
-        {"update", "PUT", "/api/Applicants/" + id, cdsl("Other Person", "AKRPM4821K", "1208160012345678"), 404,
-         "Account not found"},
+        {"update", "PUT", "/api/Applicants/" + id, cdsl("Other Person", "AKRPM4821K", "1208160012345678"),
+         404, "Account not found"},
         {"UPI change", "PATCH", "/api/Applicants/" + id, upi, 404, "Account not found"},
         {"delete", "DELETE", "/api/Applicants/" + id, nullptr, 404, "Account not found"},
         {"list naming the owner", "GET", "/api/Applicants?ownerUserId=" + ownerId, nullptr, 403,
@@ -123,12 +124,13 @@ TEST_F(Accounts, ScopeKeepsEveryUserToTheirOwnAccounts) {
         {"delete naming the owner", "DELETE", "/api/Applicants/" + id + "?userId=" + ownerId, nullptr, 403,
          "You do not have permission to delete this account."},
         {"bulk UPI for the owner", "PUT", "/api/Applicants/bulk/upi",
-         Json{{"upI_Base64", "x.y@ybl"}, {"applicantIds", Json::array({mine["id"]})}, {"userId", owner.id}}, 403,
-         "You do not have permission to update UPI for this user."},
-        {"bulk create for the owner", "POST", "/api/Applicants/bulk", Json{{"items", items(1)}, {"userId", owner.id}},
-         403, "You do not have permission to import accounts for this user."},
-        {"recent UPI IDs of the owner", "GET", "/api/Applicants/recent-upi-ids?userId=" + ownerId, nullptr, 403,
-         "You do not have permission to view accounts of this user."},
+         Json{{"upI_Base64", "x.y@ybl"}, {"applicantIds", Json::array({mine["id"]})}, {"userId", owner.id}},
+         403, "You do not have permission to update UPI for this user."},
+        {"bulk create for the owner", "POST", "/api/Applicants/bulk",
+         Json{{"items", items(1)}, {"userId", owner.id}}, 403,
+         "You do not have permission to import accounts for this user."},
+        {"recent UPI IDs of the owner", "GET", "/api/Applicants/recent-upi-ids?userId=" + ownerId, nullptr,
+         403, "You do not have permission to view accounts of this user."},
     };
     for (const auto& c : refused) {
         const Reply r = send(c.method, c.path, c.body, other);
@@ -153,7 +155,8 @@ TEST_F(Accounts, ScopeKeepsEveryUserToTheirOwnAccounts) {
     EXPECT_EQ(send("PATCH", "/api/Applicants/" + id + "?userId=" + ownerId, upi, admin_).status, 200);
     EXPECT_EQ(get("/api/Applicants/" + id, owner).body["data"]["upi"], "changed@ybl");
     // Naming an owner scopes the call: an account of someone else reads as unknown even to an administrator.
-    EXPECT_EQ(send("DELETE", "/api/Applicants/" + id + "?userId=" + std::to_string(other.id), nullptr, admin_).status,
+    EXPECT_EQ(send("DELETE", "/api/Applicants/" + id + "?userId=" + std::to_string(other.id), nullptr, admin_)
+                  .status,
               404);
     Json forNobody = cdsl("Nobody Here", "AKRPM4821K", "1208160012345678");
     forNobody["userId"] = 999999;
@@ -181,7 +184,8 @@ TEST_F(Accounts, RefusedValuesAnswer400NamingEachFieldWithoutEchoingThem) {
     EXPECT_EQ(list(p)["count"], 0);
 
     // Bodies of the wrong shape.
-    for (const std::string& raw : {std::string("{\"fullName\":"), std::string("[1,2]"), std::string("\"text\"")}) {
+    for (const std::string& raw :
+         {std::string("{\"fullName\":"), std::string("[1,2]"), std::string("\"text\"")}) {
         EXPECT_EQ(svc_->call("POST", "/api/Applicants", raw, p.token).status, 400) << raw;
     }
     EXPECT_EQ(send("GET", "/api/Applicants?pageSize=2001", nullptr, p).status, 400);
@@ -250,7 +254,8 @@ TEST_F(Accounts, OneDematPerOwnerAndOneDefaultPerPan) {
         return ids;
     };
     EXPECT_EQ(defaults(), std::vector<std::int64_t>{thirdMade["id"].get<std::int64_t>()});
-    // Saving every account with isDefault true (as older portals did) still leaves one default: the last saved.
+    // Saving every account with isDefault true (as older portals did) still leaves one default: the last
+    // saved.
     second["isDefault"] = true;
     ASSERT_EQ(send("PUT", "/api/Applicants/" + idOf(secondMade), second, p).status, 200);
     EXPECT_EQ(defaults(), std::vector<std::int64_t>{secondMade["id"].get<std::int64_t>()});
@@ -262,7 +267,9 @@ TEST_F(Accounts, OneDematPerOwnerAndOneDefaultPerPan) {
     EXPECT_EQ(get("/api/Applicants/" + idOf(secondMade), p).body["data"]["depositoryType"], "NSDL");
     // A deleted account frees its demat.
     ASSERT_EQ(send("DELETE", "/api/Applicants/" + idOf(first), nullptr, p).status, 200);
-    EXPECT_EQ(send("POST", "/api/Applicants", cdsl("Rohan Mehta", "AKRPM4821K", "1208160012345678"), p).status, 201);
+    EXPECT_EQ(
+        send("POST", "/api/Applicants", cdsl("Rohan Mehta", "AKRPM4821K", "1208160012345678"), p).status,
+        201);
 }
 
 TEST_F(Accounts, ADepositoryChangeHappensInTheUpdateAndVerificationRunsAgain) {
@@ -349,8 +356,10 @@ TEST_F(Accounts, UpiChangesOneOrManyAndNeverAForeignAccount) {
              {{"upI_Base64", "neha.k@ybl"}, {"applicantIds", {foreign["id"], a["id"]}}, {"userId", other.id}},
              admin_);
     EXPECT_EQ(r.status, 404);
-    r = send("PUT", "/api/Applicants/bulk/upi",
-             {{"upI_Base64", "neha.k@ybl"}, {"applicantIds", Json::array({foreign["id"]})}, {"userId", other.id}}, admin_);
+    r = send(
+        "PUT", "/api/Applicants/bulk/upi",
+        {{"upI_Base64", "neha.k@ybl"}, {"applicantIds", Json::array({foreign["id"]})}, {"userId", other.id}},
+        admin_);
     EXPECT_EQ(r.status, 200) << r.text;
 
     // Recent UPI IDs: each once, the most recently written first.
@@ -383,11 +392,11 @@ TEST_F(Accounts, BulkCreateCountsSkipsDuplicatesAndAnswersARepeatAsTheFirstTime)
     Json batch = Json::array({
         cdsl("Anjali Mehta", "bqtpm7315d", "1208870045678123", "Anjali@YBL"),  // 0 created (cleaned)
         cdsl("Rohan Mehta", "AKRPM4821K", "1208160012345678"),                 // 1 stored already
-        cdsl("Bad Pan", "ab12cd34ef", "1208870045678124"),                      // 2 failed
-        nsdl("Leela Mehta", "AGWPM5519H", "300476", "20456789"),                // 3 created
-        nsdl("Leela Mehta", "AGWPM5519H", "IN300476", "20456789"),              // 4 same demat as 3
-        Json("not an account"),                                                 // 5 failed
-        nsdl("No Dp", "AGWPM5519H", "", "20456789"),                            // 6 failed
+        cdsl("Bad Pan", "ab12cd34ef", "1208870045678124"),                     // 2 failed
+        nsdl("Leela Mehta", "AGWPM5519H", "300476", "20456789"),               // 3 created
+        nsdl("Leela Mehta", "AGWPM5519H", "IN300476", "20456789"),             // 4 same demat as 3
+        Json("not an account"),                                                // 5 failed
+        nsdl("No Dp", "AGWPM5519H", "", "20456789"),                           // 6 failed
     });
     const Json body = {{"items", batch}, {"source", "web_bulk_import"}, {"clientRequestId", "req_1_abcde"}};
     const Reply first = send("POST", "/api/Applicants/bulk", body, p);
@@ -434,7 +443,8 @@ TEST_F(Accounts, BulkCreateCountsSkipsDuplicatesAndAnswersARepeatAsTheFirstTime)
 
 TEST_F(Accounts, BulkCreateTakesTwoThousandAndAPageShowsThemAll) {
     const Person p = freshUser();
-    const Reply r = send("POST", "/api/Applicants/bulk", {{"items", items(2000, 4)}, {"clientRequestId", "big"}}, p);
+    const Reply r =
+        send("POST", "/api/Applicants/bulk", {{"items", items(2000, 4)}, {"clientRequestId", "big"}}, p);
     ASSERT_EQ(r.status, 200) << r.text.substr(0, 300);
     EXPECT_EQ(r.body["data"]["created"], 2000);
     const Json all = list(p);

@@ -6,7 +6,8 @@ namespace {
 
 constexpr const char* kColumns =
     "id, user_id, full_name, depository, pan_enc, pan_hash, dp_id_enc, client_id_enc, demat_hash, upi_enc, "
-    "upi_hash, is_default, pan_verified, upi_verified, nickname, tags, bank_name, bank_ifsc, bank_account_enc, "
+    "upi_hash, is_default, pan_verified, upi_verified, nickname, tags, bank_name, bank_ifsc, "
+    "bank_account_enc, "
     "dp_ver_flag, dp_ver_code, dp_ver_reason, dp_ver_at, created_at, updated_at";
 
 ApplicantRow readRow(const Statement& s) {
@@ -73,7 +74,8 @@ std::unordered_set<std::string> hashSet(Statement& s) {
 }  // namespace
 
 std::optional<ApplicantRow> findLiveApplicant(Connection& conn, std::int64_t id) {
-    Statement s(conn, std::string("SELECT ") + kColumns + " FROM applicants WHERE id = ?1 AND deleted_at IS NULL");
+    Statement s(conn,
+                std::string("SELECT ") + kColumns + " FROM applicants WHERE id = ?1 AND deleted_at IS NULL");
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
     return readRow(s);
@@ -81,7 +83,8 @@ std::optional<ApplicantRow> findLiveApplicant(Connection& conn, std::int64_t id)
 
 std::vector<ApplicantRow> listLiveApplicants(Connection& conn, std::optional<std::int64_t> owner,
                                              std::int64_t offset, std::int64_t limit) {
-    const std::string select = std::string("SELECT ") + kColumns + " FROM applicants WHERE deleted_at IS NULL";
+    const std::string select =
+        std::string("SELECT ") + kColumns + " FROM applicants WHERE deleted_at IS NULL";
     Statement s(conn, owner ? select + " AND user_id = ?3 ORDER BY id DESC LIMIT ?1 OFFSET ?2"
                             : select + " ORDER BY id DESC LIMIT ?1 OFFSET ?2");
     s.bind(1, limit).bind(2, offset);
@@ -101,12 +104,13 @@ std::int64_t countLiveApplicants(Connection& conn, std::optional<std::int64_t> o
 }
 
 std::int64_t insertApplicant(Connection& conn, const ApplicantRow& row) {
-    Statement s(conn,
-                "INSERT INTO applicants (full_name, depository, pan_enc, pan_hash, dp_id_enc, client_id_enc, "
-                "demat_hash, upi_enc, upi_hash, is_default, pan_verified, upi_verified, nickname, tags, bank_name, "
-                "bank_ifsc, bank_account_enc, dp_ver_flag, dp_ver_code, dp_ver_reason, dp_ver_at, user_id, "
-                "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
-                "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24) RETURNING id");
+    Statement s(
+        conn,
+        "INSERT INTO applicants (full_name, depository, pan_enc, pan_hash, dp_id_enc, client_id_enc, "
+        "demat_hash, upi_enc, upi_hash, is_default, pan_verified, upi_verified, nickname, tags, bank_name, "
+        "bank_ifsc, bank_account_enc, dp_ver_flag, dp_ver_code, dp_ver_reason, dp_ver_at, user_id, "
+        "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+        "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24) RETURNING id");
     bindWritten(s, row);
     s.bind(22, row.userId).bind(23, row.createdAt).bind(24, row.updatedAt);
     s.step();
@@ -116,21 +120,23 @@ std::int64_t insertApplicant(Connection& conn, const ApplicantRow& row) {
 }
 
 void updateApplicantRow(Connection& conn, const ApplicantRow& row) {
-    Statement s(conn,
-                "UPDATE applicants SET full_name = ?1, depository = ?2, pan_enc = ?3, pan_hash = ?4, dp_id_enc = "
-                "?5, client_id_enc = ?6, demat_hash = ?7, upi_enc = ?8, upi_hash = ?9, is_default = ?10, "
-                "pan_verified = ?11, upi_verified = ?12, nickname = ?13, tags = ?14, bank_name = ?15, bank_ifsc = "
-                "?16, bank_account_enc = ?17, dp_ver_flag = ?18, dp_ver_code = ?19, dp_ver_reason = ?20, "
-                "dp_ver_at = ?21, updated_at = ?22 WHERE id = ?23 AND deleted_at IS NULL");
+    Statement s(
+        conn,
+        "UPDATE applicants SET full_name = ?1, depository = ?2, pan_enc = ?3, pan_hash = ?4, dp_id_enc = "
+        "?5, client_id_enc = ?6, demat_hash = ?7, upi_enc = ?8, upi_hash = ?9, is_default = ?10, "
+        "pan_verified = ?11, upi_verified = ?12, nickname = ?13, tags = ?14, bank_name = ?15, bank_ifsc = "
+        "?16, bank_account_enc = ?17, dp_ver_flag = ?18, dp_ver_code = ?19, dp_ver_reason = ?20, "
+        "dp_ver_at = ?21, updated_at = ?22 WHERE id = ?23 AND deleted_at IS NULL");
     bindWritten(s, row);
     s.bind(22, row.updatedAt).bind(23, row.id).run();
 }
 
-void updateApplicantUpi(Connection& conn, std::int64_t id, const std::string& upiEnc, const std::string& upiHash,
-                        bool upiVerified, std::int64_t now) {
-    Statement s(conn,
-                "UPDATE applicants SET upi_enc = ?1, upi_hash = ?2, upi_verified = ?3, updated_at = ?4 WHERE id = "
-                "?5 AND deleted_at IS NULL");
+void updateApplicantUpi(Connection& conn, std::int64_t id, const std::string& upiEnc,
+                        const std::string& upiHash, bool upiVerified, std::int64_t now) {
+    Statement s(
+        conn,
+        "UPDATE applicants SET upi_enc = ?1, upi_hash = ?2, upi_verified = ?3, updated_at = ?4 WHERE id = "
+        "?5 AND deleted_at IS NULL");
     s.bind(1, upiEnc).bind(2, upiHash).bind(3, upiVerified).bind(4, now).bind(5, id).run();
 }
 
@@ -142,9 +148,10 @@ bool softDeleteApplicant(Connection& conn, std::int64_t id, const std::string& r
 }
 
 bool dematTaken(Connection& conn, std::int64_t owner, const std::string& dematHash, std::int64_t exceptId) {
-    Statement s(conn,
-                "SELECT 1 FROM applicants WHERE user_id = ?1 AND demat_hash = ?2 AND id <> ?3 AND deleted_at IS "
-                "NULL LIMIT 1");
+    Statement s(
+        conn,
+        "SELECT 1 FROM applicants WHERE user_id = ?1 AND demat_hash = ?2 AND id <> ?3 AND deleted_at IS "
+        "NULL LIMIT 1");
     s.bind(1, owner).bind(2, dematHash).bind(3, exceptId);
     return s.step();
 }
@@ -165,34 +172,38 @@ std::unordered_set<std::string> livePanHashes(Connection& conn, std::int64_t own
 }
 
 bool panHeld(Connection& conn, std::int64_t owner, const std::string& panHash, std::int64_t exceptId) {
-    Statement s(conn,
-                "SELECT 1 FROM applicants WHERE user_id = ?1 AND pan_hash = ?2 AND id <> ?3 AND deleted_at IS "
-                "NULL LIMIT 1");
+    Statement s(
+        conn,
+        "SELECT 1 FROM applicants WHERE user_id = ?1 AND pan_hash = ?2 AND id <> ?3 AND deleted_at IS "
+        "NULL LIMIT 1");
     s.bind(1, owner).bind(2, panHash).bind(3, exceptId);
     return s.step();
 }
 
 bool panHasDefault(Connection& conn, std::int64_t owner, const std::string& panHash, std::int64_t exceptId) {
-    Statement s(conn,
-                "SELECT 1 FROM applicants WHERE user_id = ?1 AND pan_hash = ?2 AND id <> ?3 AND is_default = 1 "
-                "AND deleted_at IS NULL LIMIT 1");
+    Statement s(
+        conn,
+        "SELECT 1 FROM applicants WHERE user_id = ?1 AND pan_hash = ?2 AND id <> ?3 AND is_default = 1 "
+        "AND deleted_at IS NULL LIMIT 1");
     s.bind(1, owner).bind(2, panHash).bind(3, exceptId);
     return s.step();
 }
 
 void clearPanDefault(Connection& conn, std::int64_t owner, const std::string& panHash, std::int64_t exceptId,
                      std::int64_t now) {
-    Statement s(conn,
-                "UPDATE applicants SET is_default = 0, updated_at = ?4 WHERE user_id = ?1 AND pan_hash = ?2 AND "
-                "id <> ?3 AND is_default = 1 AND deleted_at IS NULL");
+    Statement s(
+        conn,
+        "UPDATE applicants SET is_default = 0, updated_at = ?4 WHERE user_id = ?1 AND pan_hash = ?2 AND "
+        "id <> ?3 AND is_default = 1 AND deleted_at IS NULL");
     s.bind(1, owner).bind(2, panHash).bind(3, exceptId).bind(4, now).run();
 }
 
 std::vector<std::string> recentSealedUpis(Connection& conn, std::int64_t owner, std::int64_t limit) {
     // Sealed values differ for one UPI ID, so grouping is by its hash; any one sealed copy opens to it.
-    Statement s(conn,
-                "SELECT max(upi_enc), max(updated_at) AS used, max(id) AS newest FROM applicants WHERE user_id = "
-                "?1 AND deleted_at IS NULL GROUP BY upi_hash ORDER BY used DESC, newest DESC LIMIT ?2");
+    Statement s(
+        conn,
+        "SELECT max(upi_enc), max(updated_at) AS used, max(id) AS newest FROM applicants WHERE user_id = "
+        "?1 AND deleted_at IS NULL GROUP BY upi_hash ORDER BY used DESC, newest DESC LIMIT ?2");
     s.bind(1, owner).bind(2, limit);
     std::vector<std::string> out;
     while (s.step()) out.push_back(s.text(0));
@@ -210,19 +221,21 @@ bool userIsLive(Connection& conn, std::int64_t userId) {
     return s.step();
 }
 
-std::optional<std::string> findIdempotentAnswer(Connection& conn, std::int64_t userId, const std::string& scope,
-                                                const std::string& key) {
-    Statement s(conn, "SELECT answer FROM idempotency_keys WHERE user_id = ?1 AND scope = ?2 AND request_key = ?3");
+std::optional<std::string> findIdempotentAnswer(Connection& conn, std::int64_t userId,
+                                                const std::string& scope, const std::string& key) {
+    Statement s(conn,
+                "SELECT answer FROM idempotency_keys WHERE user_id = ?1 AND scope = ?2 AND request_key = ?3");
     s.bind(1, userId).bind(2, scope).bind(3, key);
     if (!s.step()) return std::nullopt;
     return s.text(0);
 }
 
-void storeIdempotentAnswer(Connection& conn, std::int64_t userId, const std::string& scope, const std::string& key,
-                           const std::string& answer, std::int64_t now) {
-    Statement s(conn,
-                "INSERT INTO idempotency_keys (user_id, scope, request_key, answer, created_at) VALUES (?1, ?2, ?3, "
-                "?4, ?5)");
+void storeIdempotentAnswer(Connection& conn, std::int64_t userId, const std::string& scope,
+                           const std::string& key, const std::string& answer, std::int64_t now) {
+    Statement s(
+        conn,
+        "INSERT INTO idempotency_keys (user_id, scope, request_key, answer, created_at) VALUES (?1, ?2, ?3, "
+        "?4, ?5)");
     s.bind(1, userId).bind(2, scope).bind(3, key).bind(4, answer).bind(5, now).run();
 }
 

@@ -53,8 +53,8 @@ std::int64_t countLiveApplicants(Connection& conn, std::optional<std::int64_t> o
 std::int64_t insertApplicant(Connection& conn, const ApplicantRow& row);
 // Writes every column of the live account `row.id` except its owner, creation time and deletion.
 void updateApplicantRow(Connection& conn, const ApplicantRow& row);
-void updateApplicantUpi(Connection& conn, std::int64_t id, const std::string& upiEnc, const std::string& upiHash,
-                        bool upiVerified, std::int64_t now);
+void updateApplicantUpi(Connection& conn, std::int64_t id, const std::string& upiEnc,
+                        const std::string& upiHash, bool upiVerified, std::int64_t now);
 // Soft delete; false when the account was not live.
 bool softDeleteApplicant(Connection& conn, std::int64_t id, const std::string& reason, std::int64_t now);
 
@@ -78,11 +78,11 @@ int deleteApplicantRows(Connection& conn, std::int64_t owner);
 bool userIsLive(Connection& conn, std::int64_t userId);
 
 // Stored answers of requests sent again with the same client key (scope names the operation).
-std::optional<std::string> findIdempotentAnswer(Connection& conn, std::int64_t userId, const std::string& scope,
-                                                const std::string& key);
+std::optional<std::string> findIdempotentAnswer(Connection& conn, std::int64_t userId,
+                                                const std::string& scope, const std::string& key);
 // Throws UniqueViolation when another request stored an answer for the key first.
-void storeIdempotentAnswer(Connection& conn, std::int64_t userId, const std::string& scope, const std::string& key,
-                           const std::string& answer, std::int64_t now);
+void storeIdempotentAnswer(Connection& conn, std::int64_t userId, const std::string& scope,
+                           const std::string& key, const std::string& answer, std::int64_t now);
 void purgeIdempotentAnswers(Connection& conn, const std::string& scope, std::int64_t olderThan);
 void deleteIdempotentAnswersOf(Connection& conn, std::int64_t userId, const std::string& scope);
 
