@@ -27,12 +27,12 @@
 #include "store/db.h"
 
 using namespace vellora::svc;
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 namespace {
 
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+double msSince(Steady::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
 }
 
 Json accountItems(int n) {
@@ -134,7 +134,7 @@ template <typename F>
 double medianMs(int rounds, int perRound, F&& call) {
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
-        const auto t0 = Clock::now();
+        const auto t0 = Steady::now();
         for (int i = 0; i < perRound; ++i) call();
         times.push_back(msSince(t0) / perRound);
     }
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     const std::string body = Json{{"items", accountItems(2000)}, {"clientRequestId", "bench"}}.dump();
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(30);
-    auto t0 = Clock::now();
+    auto t0 = Steady::now();
     auto created = client.Post("/api/Applicants/bulk", auth, body, "application/json");
     const double bulkMs = msSince(t0);
     if (!created || created->status != 200) {
@@ -190,11 +190,11 @@ int main(int argc, char** argv) {
 
     // 2. Page 1 under load.
     const std::string path = "/api/Applicants?page=1&pageSize=25";
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = Steady::now() + std::chrono::seconds(seconds);
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
     std::atomic<long> errors{0};
     std::vector<std::thread> threads;
-    const auto started = Clock::now();
+    const auto started = Steady::now();
     for (int i = 0; i < clients; ++i) {
         threads.emplace_back([&, i] {
             httplib::Client c("127.0.0.1", port);
@@ -202,8 +202,8 @@ int main(int argc, char** argv) {
             c.set_tcp_nodelay(true);
             c.set_read_timeout(5);
             auto& mine = latencies[static_cast<std::size_t>(i)];
-            while (Clock::now() < deadline) {
-                const auto s = Clock::now();
+            while (Steady::now() < deadline) {
+                const auto s = Steady::now();
                 auto r = c.Get(path, auth);
                 const double ms = msSince(s);
                 if (!r || r->status != 200 || r->body.find("\"count\":2000") == std::string::npos) {
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
         });
     }
     for (auto& t : threads) t.join();
-    const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+    const double elapsed = std::chrono::duration<double>(Steady::now() - started).count();
     std::vector<double> all;
     for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
     std::sort(all.begin(), all.end());
