@@ -145,8 +145,9 @@ double medianMs(int rounds, int perRound, F&& call) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int clients = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    const int seconds = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 120) : 10;
+    const int clients = argc > 1 ? std::max(1, static_cast<int>(std::strtol(argv[1], nullptr, 10))) : 50;
+    const int seconds =
+        argc > 2 ? std::clamp(static_cast<int>(std::strtol(argv[2], nullptr, 10)), 1, 120) : 10;
 
     char pattern[] = "/tmp/vellora-accounts-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
     std::atomic<long> errors{0};
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(clients));
     const auto started = Steady::now();
     for (int i = 0; i < clients; ++i) {
         threads.emplace_back([&, i] {
@@ -220,7 +222,9 @@ int main(int argc, char** argv) {
     for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
     std::sort(all.begin(), all.end());
     auto pct = [&](double p) {
-        return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))];
+        return all.empty() ? 0.0
+                           : all[std::min(all.size() - 1,
+                                          static_cast<std::size_t>(p * static_cast<double>(all.size())))];
     };
     const double p99 = pct(0.99);
     std::printf("  list page 1   %d clients x %d s, 25 of 2,000 accounts: %zu ok, %ld errors, %.0f req/s\n",

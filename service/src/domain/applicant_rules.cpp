@@ -221,7 +221,7 @@ std::string dematKey(const ApplicantFields& f) {
 
 std::string readUpiField(const Json& body, FieldProblems& problems) {
     bool wrongType = false;
-    const std::string upi = lower(requiredText(body, "upI_Base64", "UPI ID", nullptr, problems, wrongType));
+    std::string upi = lower(requiredText(body, "upI_Base64", "UPI ID", nullptr, problems, wrongType));
     if (wrongType) return upi;
     if (upi.empty()) {
         problems.push_back({"upI_Base64", "UPI ID is required"});

@@ -202,11 +202,13 @@ void seedDemoAccounts(App& app) {
     const std::array<std::vector<Json>, 3> perUser = {
         [] {
             std::vector<Json> v;
+            v.reserve(std::size(kMeera));
             for (const auto& a : kMeera) v.push_back(bodyOf(a));
             return v;
         }(),
         [] {
             std::vector<Json> v;
+            v.reserve(std::size(kRohan));
             for (const auto& a : kRohan) v.push_back(bodyOf(a));
             return v;
         }(),
