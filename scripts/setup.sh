@@ -10,7 +10,7 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libbrotli-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format clang-tidy libclang-rt-14-dev
-  minisign trayer xvfb xauth xdotool x11-utils
+  minisign trayer xvfb xauth xdotool x11-utils poppler-utils
   chromium fonts-dejavu-core fonts-noto-color-emoji
   nodejs npm
 )
