@@ -50,7 +50,7 @@ export function AccountPicker({ choices, selected, onChange }: AccountPickerProp
   return (
     <div className="fp-choice" ref={root}>
       <span className="fp-label" id={labelId}>
-        Select Account <span className="fp-required">*</span>
+        Select Account <span className="fp-required" aria-hidden="true">*</span>
       </span>
       <div className="fp-choice__control">
         <button

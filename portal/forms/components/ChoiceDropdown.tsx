@@ -47,7 +47,7 @@ export function ChoiceDropdown({ label, placeholder, options, value, onChange, r
   return (
     <div className="fp-choice" ref={root}>
       <span className="fp-label" id={labelId}>
-        {label} <span className="fp-required">*</span>
+        {label} <span className="fp-required" aria-hidden="true">*</span>
       </span>
       <div className={`fp-choice__control${readOnly ? ' fp-choice__control--readonly' : ''}`}>
         <button

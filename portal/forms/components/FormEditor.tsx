@@ -126,7 +126,7 @@ export function FormEditor({ ipos, accounts, rows, ipoKey: initialIpo, kind: ini
         <ReadOnlyField label="IPO Price" value={priceText} placeholder="Price per share" />
         <label className="fp-field">
           <span className="fp-label">
-            Lots <span className="fp-required">*</span>
+            Lots <span className="fp-required" aria-hidden="true">*</span>
           </span>
           <input
             className="fp-input"
