@@ -70,7 +70,7 @@ export function FormsTable({ rows, busyId, onEdit, onDownload }: FormsTableProps
                   <td>{rowQuantity(row)}</td>
                   <td>{row.cutOff ? 'Cut-off' : `Rs ${rupeeFigure(row.pricePaise)}`}</td>
                   <td>Rs {rupeeFigure(rowAmount(row))}</td>
-                  <td>{rowTime(row.createdAt)}</td>
+                  <td className="fp-time">{rowTime(row.createdAt)}</td>
                   <td className="fp-row-actions">
                     <button type="button" aria-label={`Edit form of ${row.userName}`} title="Edit" onClick={() => onEdit(row)}>
                       <EditIcon />

@@ -1,7 +1,7 @@
 // The printed ASBA application of a resident individual: one A4 page the bidder signs and hands to the bank,
 // with the acknowledgement slip the bank stamps and returns. Every value is printed in full, since the bank
 // acts on exactly what is written here. Loaded only by the form-print page.
-import { PDFDocument, StandardFonts, rgb, type PDFFont, type PDFPage } from 'pdf-lib';
+import { PDFDocument, StandardFonts, type PDFFont } from 'pdf-lib';
 import { formatDate } from '../../core/format';
 import { rupeesInWords } from '../rules/amountWords';
 import { categoryNames, rupeeFigure } from '../rules/bid';
@@ -11,10 +11,10 @@ const pageWidth = 595.28;
 const pageHeight = 841.89;
 const margin = 36;
 const contentWidth = pageWidth - 2 * margin;
-const ink = rgb(0.15, 0.145, 0.118);
-const grey = rgb(0.42, 0.42, 0.4);
-const rule = rgb(0.7, 0.7, 0.68);
-const band = rgb(0.93, 0.93, 0.91);
+const ink = [0.15, 0.145, 0.118] as const;
+const grey = [0.42, 0.42, 0.4] as const;
+const rule = [0.7, 0.7, 0.68] as const;
+const band = [0.93, 0.93, 0.91] as const;
 
 /**
  * Text the standard fonts can draw (their encoding is Windows-1252): typographic quotes and dashes become
@@ -37,21 +37,37 @@ interface Fonts {
   bold: PDFFont;
 }
 
+// Character widths of each standard font at size 1000, learnt once: the library measures a text by encoding
+// it glyph by glyph, which wrapping a paragraph would repeat hundreds of times per form.
+const glyphWidths = new Map<string, Map<string, number>>();
+
+function textWidth(font: PDFFont, text: string, size: number): number {
+  let widths = glyphWidths.get(font.name);
+  if (!widths) glyphWidths.set(font.name, (widths = new Map()));
+  let total = 0;
+  for (const ch of text) {
+    let w = widths.get(ch);
+    if (w === undefined) widths.set(ch, (w = font.widthOfTextAtSize(ch, 1000)));
+    total += w;
+  }
+  return (total * size) / 1000;
+}
+
 /** Lines of `text` no wider than `width` at `size`; a word longer than the line is cut. */
 function wrap(text: string, font: PDFFont, size: number, width: number): string[] {
   const lines: string[] = [];
   let line = '';
   for (const word of text.split(/\s+/).filter(Boolean)) {
     const next = line ? `${line} ${word}` : word;
-    if (font.widthOfTextAtSize(next, size) <= width) {
+    if (textWidth(font, next, size) <= width) {
       line = next;
       continue;
     }
     if (line) lines.push(line);
     let rest = word;
-    while (font.widthOfTextAtSize(rest, size) > width && rest.length > 1) {
+    while (textWidth(font, rest, size) > width && rest.length > 1) {
       let cut = rest.length - 1;
-      while (cut > 1 && font.widthOfTextAtSize(rest.slice(0, cut), size) > width) cut--;
+      while (cut > 1 && textWidth(font, rest.slice(0, cut), size) > width) cut--;
       lines.push(rest.slice(0, cut));
       rest = rest.slice(cut);
     }
@@ -61,28 +77,42 @@ function wrap(text: string, font: PDFFont, size: number, width: number): string[
   return lines.length ? lines : [''];
 }
 
-/** Draws top-down: `y` is the top edge of what comes next. */
+type Colour = readonly [number, number, number];
+
+const num = (n: number): string => (Math.round(n * 100) / 100).toString();
+const colourOf = (c: Colour): string => c.map(num).join(' ');
+
+/** A text as a hex string of its Windows-1252 codes (printable() leaves nothing above 0xFF). */
+function hexText(text: string): string {
+  let hex = '';
+  for (let i = 0; i < text.length; i++) hex += text.charCodeAt(i).toString(16).padStart(2, '0');
+  return `<${hex}>`;
+}
+
+/**
+ * Draws top-down: `y` is the top edge of what comes next. The page's content is written as PDF operators in
+ * one text, which is many times faster than one library call per line and box (a hundred forms at once).
+ */
 class Sheet {
   y = pageHeight - margin;
+  private readonly ops: string[] = [];
   constructor(
-    private readonly page: PDFPage,
     private readonly fonts: Fonts,
+    private readonly fontNames: { regular: string; bold: string },
   ) {}
 
-  text(text: string, x: number, y: number, size: number, bold = false, colour = ink): void {
-    this.page.drawText(printable(text), { x, y, size, font: bold ? this.fonts.bold : this.fonts.regular, color: colour });
+  content(): string {
+    return this.ops.join('\n');
+  }
+
+  text(text: string, x: number, y: number, size: number, bold = false, colour: Colour = ink): void {
+    const font = bold ? this.fontNames.bold : this.fontNames.regular;
+    this.ops.push(`BT ${colourOf(colour)} rg ${font} ${num(size)} Tf 1 0 0 1 ${num(x)} ${num(y)} Tm ${hexText(printable(text))} Tj ET`);
   }
 
   box(x: number, top: number, width: number, height: number, fill = false): void {
-    this.page.drawRectangle({
-      x,
-      y: top - height,
-      width,
-      height,
-      borderColor: rule,
-      borderWidth: 0.75,
-      color: fill ? band : undefined,
-    });
+    const shape = `${num(x)} ${num(top - height)} ${num(width)} ${num(height)} re`;
+    this.ops.push(fill ? `${colourOf(band)} rg ${colourOf(rule)} RG 0.75 w ${shape} B` : `${colourOf(rule)} RG 0.75 w ${shape} S`);
   }
 
   section(title: string): void {
@@ -110,7 +140,7 @@ class Sheet {
     this.y -= height;
   }
 
-  paragraph(text: string, size: number, colour = ink): void {
+  paragraph(text: string, size: number, colour: Colour = ink): void {
     for (const line of wrap(printable(text), this.fonts.regular, size, contentWidth)) {
       this.y -= size + 2.5;
       this.text(line, margin, this.y, size, false, colour);
@@ -131,15 +161,9 @@ class Sheet {
 
   cutLine(label: string): void {
     this.y -= 14;
-    this.page.drawLine({
-      start: { x: margin, y: this.y },
-      end: { x: pageWidth - margin, y: this.y },
-      thickness: 0.75,
-      color: grey,
-      dashArray: [4, 3],
-    });
-    const width = this.fonts.regular.widthOfTextAtSize(label, 6.5);
-    this.page.drawRectangle({ x: pageWidth / 2 - width / 2 - 4, y: this.y - 4, width: width + 8, height: 8, color: rgb(1, 1, 1) });
+    this.ops.push(`${colourOf(grey)} RG 0.75 w [4 3] 0 d ${num(margin)} ${num(this.y)} m ${num(pageWidth - margin)} ${num(this.y)} l S [] 0 d`);
+    const width = textWidth(this.fonts.regular, label, 6.5);
+    this.ops.push(`1 1 1 rg ${num(pageWidth / 2 - width / 2 - 4)} ${num(this.y - 4)} ${num(width + 8)} 8 re f`);
     this.text(label, pageWidth / 2 - width / 2, this.y - 2.2, 6.5, false, grey);
     this.y -= 8;
   }
@@ -172,7 +196,10 @@ export async function applicationFormPdf(row: FormRow, now: number = Date.now())
   doc.setCreationDate(new Date(now));
   const fonts = { regular: await doc.embedFont(StandardFonts.Helvetica), bold: await doc.embedFont(StandardFonts.HelveticaBold) };
   const page = doc.addPage([pageWidth, pageHeight]);
-  const sheet = new Sheet(page, fonts);
+  const sheet = new Sheet(fonts, {
+    regular: page.node.newFontDictionary('Helv', fonts.regular.ref).asString(),
+    bold: page.node.newFontDictionary('HelvB', fonts.bold.ref).asString(),
+  });
 
   const quantity = rowQuantity(row);
   const amount = rowAmount(row);
@@ -279,5 +306,7 @@ export async function applicationFormPdf(row: FormRow, now: number = Date.now())
     false,
     grey,
   );
-  return doc.save();
+  page.node.addContentStream(doc.context.register(doc.context.stream(sheet.content())));
+  // Object streams save a few hundred bytes a form and cost more time than the whole page; the ZIP compresses anyway.
+  return doc.save({ useObjectStreams: false });
 }
