@@ -3,7 +3,8 @@ import { toAccountView, type AccountView } from '../../accounts';
 import { accountChoices, repeatedPans, unusableReason } from './accounts';
 import { rupeesInWords } from './amountWords';
 import { amountPaise, categoryOf, cutOffAllowed, readLots, rupeeFigure, upiCanTake } from './bid';
-import { searchRows, type FormRow } from './forms';
+import { readIpoRecord } from '../../ipo';
+import { ipoChoices, mergeRows, printableKind, searchRows, type FormRow } from './forms';
 
 describe('amount in words', () => {
   it.each([
@@ -132,5 +133,34 @@ describe('search', () => {
     ['zz', 0],
   ])('%j finds %i', (search, n) => {
     expect(searchRows(rows, search)).toHaveLength(n);
+  });
+});
+
+describe('IPO choices and rows', () => {
+  // 10 Mar 2026, 11:00 on the market clock: bidding of an issue open from the 9th to the 11th is on.
+  const now = Date.UTC(2026, 2, 10, 11, 0);
+  const base = { biddingStartDate: '2026-03-09', biddingEndDate: '2026-03-11', status: 'Open', lotSize: 14, minPrice: 950, maxPrice: 1000 };
+
+  it.each([
+    ['open, band and lot known', {}, 1, ''],
+    ['bidding over', { biddingEndDate: '2026-03-09' }, 0, undefined],
+    ['not open yet', { status: 'Upcoming', biddingStartDate: '2026-03-12', biddingEndDate: '2026-03-14' }, 0, undefined],
+    ['no price band', { minPrice: undefined, maxPrice: undefined }, 1, 'Price band not announced yet.'],
+    ['no lot size', { lotSize: 0 }, 1, 'Lot size not announced yet.'],
+  ])('%s', (_label, change, count, reason) => {
+    const choices = ipoChoices([readIpoRecord({ ipoId: 7, name: 'Alpha Ltd', symbol: 'ALPHA', ...base, ...change })], now);
+    expect(choices).toHaveLength(count);
+    if (count) expect(choices[0]?.reason).toBe(reason);
+  });
+
+  it('the price is the upper end of the band, in paise', () => {
+    const [choice] = ipoChoices([readIpoRecord({ ipoId: 7, name: 'Alpha Ltd', ...base, minPrice: 123.5, maxPrice: 130.45 })], now);
+    expect([choice?.minPricePaise, choice?.pricePaise]).toEqual([12_350, 13_045]);
+  });
+
+  it("a new form replaces the same account's form for the same IPO and kind only", () => {
+    const row = (id: string, accountId: string, ipoKey: string) => ({ id, accountId, kind: printableKind, ipo: { key: ipoKey } }) as FormRow;
+    const merged = mergeRows([row('1', 'a', 'x'), row('2', 'b', 'x'), row('3', 'a', 'y')], [row('4', 'a', 'x')]);
+    expect(merged.map((r) => r.id)).toEqual(['2', '3', '4']);
   });
 });
