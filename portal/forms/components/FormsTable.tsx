@@ -71,20 +71,22 @@ export function FormsTable({ rows, busyId, onEdit, onDownload }: FormsTableProps
                   <td>{row.cutOff ? 'Cut-off' : `Rs ${rupeeFigure(row.pricePaise)}`}</td>
                   <td>Rs {rupeeFigure(rowAmount(row))}</td>
                   <td className="fp-time">{rowTime(row.createdAt)}</td>
-                  <td className="fp-row-actions">
-                    <button type="button" aria-label={`Edit form of ${row.userName}`} title="Edit" onClick={() => onEdit(row)}>
-                      <EditIcon />
-                    </button>
-                    <button
-                      type="button"
-                      aria-label={`Download form of ${row.userName}`}
-                      title="Download PDF"
-                      disabled={busyId !== ''}
-                      aria-busy={busyId === row.id}
-                      onClick={() => onDownload(row)}
-                    >
-                      <DownloadIcon />
-                    </button>
+                  <td>
+                    <span className="fp-row-actions">
+                      <button type="button" aria-label={`Edit form of ${row.userName}`} title="Edit" onClick={() => onEdit(row)}>
+                        <EditIcon />
+                      </button>
+                      <button
+                        type="button"
+                        aria-label={`Download form of ${row.userName}`}
+                        title="Download PDF"
+                        disabled={busyId !== ''}
+                        aria-busy={busyId === row.id}
+                        onClick={() => onDownload(row)}
+                      >
+                        <DownloadIcon />
+                      </button>
+                    </span>
                   </td>
                 </tr>
               ))}
