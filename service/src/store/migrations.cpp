@@ -136,6 +136,23 @@ CREATE TABLE idempotency_keys (
     PRIMARY KEY (user_id, scope, request_key)
 );
 )SQL",
+        // 3: one owner per device token, and the counters behind the code limits. Sign-in devices were keyed
+        // by the browser alone, so two users of the same browser shared a token: they are told apart by user
+        // first; then each remaining token stays with its first registration.
+        R"SQL(
+UPDATE devices SET token = token || ':' || CAST(user_id AS TEXT) WHERE token LIKE 'session:%';
+DELETE FROM devices WHERE id NOT IN (SELECT min(id) FROM devices GROUP BY token);
+CREATE UNIQUE INDEX devices_by_token ON devices (token);
+CREATE TABLE limit_counters (
+    scope TEXT NOT NULL,
+    subject TEXT NOT NULL,
+    window_start BIGINT NOT NULL,
+    hits BIGINT NOT NULL DEFAULT 0,
+    expires_at BIGINT NOT NULL,
+    PRIMARY KEY (scope, subject, window_start)
+);
+CREATE INDEX limit_counters_by_expiry ON limit_counters (expires_at);
+)SQL",
     };
     return all;
 }
