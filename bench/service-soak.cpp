@@ -218,6 +218,19 @@ Phase runOrdinary(int port, long clients, long seconds, const std::vector<std::s
     return phase;
 }
 
+// User and system CPU seconds the service has used so far.
+double cpuSeconds(long pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    // The command name may hold blanks; fields are counted from after its closing parenthesis.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) ticks += std::strtod(field.c_str(), nullptr);
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 long peakMemoryKb(long pid) {
     std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
     for (std::string line; std::getline(status, line);) {
@@ -260,7 +273,9 @@ int main(int argc, char** argv) {
     const std::string bomb = gzipBomb(std::size_t{900} << 20);
     const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
 
+    const double cpuAtStart = cpuSeconds(pid);
     const Phase quiet = runOrdinary(p, clients, quietSeconds, tokens);
+    const double cpuQuiet = cpuSeconds(pid) - cpuAtStart;
 
     std::atomic<bool> attacking{true};
     std::atomic<long> slowCutOff{0};
@@ -349,7 +364,9 @@ int main(int argc, char** argv) {
     });
     // Let the slow sockets fill up before measuring.
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpuBeforeAttack = cpuSeconds(pid);
     const Phase attack = runOrdinary(p, clients, seconds, tokens);
+    const double cpuAttack = cpuSeconds(pid) - cpuBeforeAttack;
     attacking = false;
     for (auto& t : attackers) t.join();
     const long peakKb = peakMemoryKb(pid);
@@ -370,6 +387,12 @@ int main(int argc, char** argv) {
     std::printf("  %-28s %12.2f %14.2f %10.0f %8.2f\n", "p99 ms", quiet.percentile(0.99),
                 attack.percentile(0.99), kP99TargetMs, attack.percentile(0.99) / kP99TargetMs);
     std::printf("  %-28s %12ld %14ld %10d\n", "errors (ordinary clients)", quiet.errors, attack.errors, 0);
+    std::printf(
+        "  %-28s %12.3f %14.3f\n", "service CPU ms per request",
+        quiet.latencies.empty() ? 0.0 : cpuQuiet * 1000 / static_cast<double>(quiet.latencies.size()),
+        attack.latencies.empty() ? 0.0 : cpuAttack * 1000 / static_cast<double>(attack.latencies.size()));
+    std::printf("  %-28s %12.0f %14.0f\n", "service CPU % of one core", cpuQuiet * 100 / quiet.seconds,
+                cpuAttack * 100 / attack.seconds);
     std::printf("  %-28s %12s %14.1f %10.0f %8.2f\n", "service memory peak MB", "", peakMb, kMemoryTargetMb,
                 peakMb / kMemoryTargetMb);
     std::printf("  p99 under attack / quiet: %.2f\n",

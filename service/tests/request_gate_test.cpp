@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"NoHost", "GET /a HTTP/1.1\r\n\r\n", O::Refused, 400, 0},
         HeadCase{"TwoHosts", "GET /a HTTP/1.1\r\n" + kHost + kHost + "\r\n", O::Refused, 400, 0},
         HeadCase{"ForeignHost", "GET /a HTTP/1.1\r\nHost: attacker.example:8787\r\n\r\n", O::Refused, 421, 0},
+        HeadCase{"BrokenEscape", "GET /api/ipo%zz HTTP/1.1\r\n" + kHost + "\r\n", O::Refused, 400, 0},
+        HeadCase{"EncodedNul", "GET /api/Users%00/1?x=%41 HTTP/1.1\r\n" + kHost + "\r\n", O::Refused, 400, 0},
         HeadCase{"OtherVersion", "GET /a HTTP/2.0\r\n" + kHost + "\r\n", O::Refused, 400, 0},
         HeadCase{"TargetTooLong", "GET /" + std::string(300, 'a') + " HTTP/1.1\r\n" + kHost + "\r\n",
                  O::Refused, 414, 0},

@@ -60,7 +60,8 @@ std::int64_t windowEnd(const Budget& budget, std::int64_t now) {
 }
 
 bool budgetSpent(Connection& conn, const Budget& budget, const std::string& subject, std::int64_t now) {
-    return windowHits(conn, budget.scope, subject, windowStart(budget, now)) >= budget.allowed;
+    return lockWindowHits(conn, budget.scope, subject, windowStart(budget, now), windowEnd(budget, now)) >=
+           budget.allowed;
 }
 
 std::int64_t spendBudget(Connection& conn, const Budget& budget, const std::string& subject,

@@ -22,6 +22,8 @@ inline constexpr std::int64_t kIndiaDay = 0;
 std::int64_t windowStart(const Budget& budget, std::int64_t now);
 std::int64_t windowEnd(const Budget& budget, std::int64_t now);
 
+// Inside a write transaction: the subject's window stays locked until it ends, so spending after a check
+// cannot overrun the budget when several nodes decide at once.
 bool budgetSpent(Connection& conn, const Budget& budget, const std::string& subject, std::int64_t now);
 // Counts one event; answers the window's total including it.
 std::int64_t spendBudget(Connection& conn, const Budget& budget, const std::string& subject,

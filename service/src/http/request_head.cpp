@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "text/ascii.h"
+#include "text/percent.h"
 
 namespace vellora::svc {
 
@@ -106,6 +107,9 @@ HeadCheck inspectRequestHead(std::string_view buffer, const HeadRules& rules) {
     if (check.head.target.size() > rules.maxTargetBytes) {
         return refuse(std::move(check), 414, "The request address is too long");
     }
+    // A broken escape or an encoded NUL would be read one way here and another way by whatever passes the
+    // address on; browsers never send either.
+    if (!text::percentDecode(check.head.target)) return refuse(std::move(check), 400, "Bad request");
 
     std::optional<std::string_view> host;
     std::optional<std::size_t> length;

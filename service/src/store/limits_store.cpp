@@ -2,12 +2,17 @@
 
 namespace vellora::svc {
 
-std::int64_t windowHits(Connection& conn, std::string_view scope, std::string_view subject,
-                        std::int64_t windowStart) {
+std::int64_t lockWindowHits(Connection& conn, std::string_view scope, std::string_view subject,
+                            std::int64_t windowStart, std::int64_t expiresAt) {
+    // An upsert that changes nothing still takes the row's lock, in both engines, where a plain SELECT would not.
     Statement s(conn,
-                "SELECT hits FROM limit_counters WHERE scope = ?1 AND subject = ?2 AND window_start = ?3");
-    s.bind(1, scope).bind(2, subject).bind(3, windowStart);
-    return s.step() ? s.integer(0) : 0;
+                "INSERT INTO limit_counters (scope, subject, window_start, hits, expires_at) "
+                "VALUES (?1, ?2, ?3, 0, ?4) ON CONFLICT (scope, subject, window_start) "
+                "DO UPDATE SET hits = limit_counters.hits RETURNING hits");
+    s.bind(1, scope).bind(2, subject).bind(3, windowStart).bind(4, expiresAt);
+    const std::int64_t hits = s.step() ? s.integer(0) : 0;
+    s.run();
+    return hits;
 }
 
 std::int64_t addWindowHit(Connection& conn, std::string_view scope, std::string_view subject,
@@ -23,6 +28,7 @@ std::int64_t addWindowHit(Connection& conn, std::string_view scope, std::string_
         s.run();
     }
     if (hits == 1) {
+        // Rows of ended windows go as new windows start.
         Statement sweep(conn, "DELETE FROM limit_counters WHERE expires_at < ?1");
         sweep.bind(1, now).run();
     }
