@@ -4,7 +4,8 @@ namespace vellora::svc {
 
 std::int64_t lockWindowHits(Connection& conn, std::string_view scope, std::string_view subject,
                             std::int64_t windowStart, std::int64_t expiresAt) {
-    // An upsert that changes nothing still takes the row's lock, in both engines, where a plain SELECT would not.
+    // An upsert that changes nothing still takes the row's lock, in both engines, where a plain SELECT would
+    // not.
     Statement s(conn,
                 "INSERT INTO limit_counters (scope, subject, window_start, hits, expires_at) "
                 "VALUES (?1, ?2, ?3, 0, ?4) ON CONFLICT (scope, subject, window_start) "
