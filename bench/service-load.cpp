@@ -67,7 +67,7 @@ int signIn(int port, const std::string& mobile, const std::string& outbox) {
         client.Post("/api/Auth/verify-otp", number + ",\"otp\":\"" + code + "\"}", "application/json");
     if (!verified || verified->status != 200) return 1;
     std::smatch t;
-    if (!std::regex_search(verified->body, t, std::regex(R"("token":"([^"]+)")"))) return 1;
+    if (!std::regex_search(verified->body, t, std::regex(R"re("token":"([^"]+)")re"))) return 1;
     std::printf("%s\n", t[1].str().c_str());
     return 0;
 }
@@ -84,9 +84,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string mode = argv[1];
-    if (mode == "sign-in" && argc == 5) return signIn(std::atoi(argv[2]), argv[3], argv[4]);
+    if (mode == "sign-in" || mode == "status") {
+        const long port = argument(argc, argv, 2, 0);
+        if (port <= 0 || port > 65535) {
+            std::fprintf(stderr, "service-load: bad port\n");
+            return 2;
+        }
+        if (mode == "sign-in" && argc == 5) return signIn(static_cast<int>(port), argv[3], argv[4]);
+    }
     if (mode == "status" && argc == 4) {
-        httplib::Client client("127.0.0.1", std::atoi(argv[2]));
+        httplib::Client client("127.0.0.1", static_cast<int>(argument(argc, argv, 2, 0)));
         auto r = client.Get(argv[3], bearerHeaders());
         std::printf("%d\n", r ? r->status : 0);
         return 0;

@@ -64,6 +64,7 @@ std::vector<Json> together(const TwoNodes& nodes, int count,
                            const std::function<Json(int port, int i)>& request) {
     std::vector<Json> answers(static_cast<std::size_t>(count));
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(count));
     std::atomic<bool> go{false};
     for (int i = 0; i < count; ++i) {
         threads.emplace_back([&, i] {
@@ -156,6 +157,7 @@ TEST(MultiNode, KilledNodeLosesNothingItAnswered) {
     std::atomic<int> sent{0};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     std::vector<std::thread> writers;
+    writers.reserve(6);
     for (int w = 0; w < 6; ++w) {
         writers.emplace_back([&, w] {
             httplib::Client client("127.0.0.1", nodes.port(w));

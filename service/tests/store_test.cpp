@@ -217,6 +217,7 @@ TEST(Store, WriteTransactionsRunOneAtATimeAcrossNodes) {
     constexpr int kRounds = 25;
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             Database& db = t % 2 == 0 ? *first : *second;
@@ -255,6 +256,7 @@ TEST(Store, NodesStartingTogetherMigrateOnce) {
     std::vector<std::unique_ptr<Database>> nodes(kNodes);
     std::vector<std::string> errors(kNodes);
     std::vector<std::thread> threads;
+    threads.reserve(kNodes);
     for (int i = 0; i < kNodes; ++i) {
         threads.emplace_back([&, i] {
             try {

@@ -125,8 +125,10 @@ private:
                           PQexecParams(conn_, sql_.c_str(), static_cast<int>(values.size()), nullptr,
                                        values.data(), nullptr, nullptr, 0),
                           "statement failed: ");
+        // Empty for commands that count nothing.
         const char* count = PQcmdTuples(result_.get());
-        changes_ = (count == nullptr || count[0] == '\0') ? 0 : std::atoi(count);
+        changes_ = 0;
+        if (count != nullptr) std::from_chars(count, count + std::strlen(count), changes_);
     }
 
     void checkRow(int column) const {
