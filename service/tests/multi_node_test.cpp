@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "bids_test_support.h"
 #include "domain/auth.h"
 #include "domain/ipo_catalog.h"
 #include "ipo/ipo_api.h"
@@ -23,17 +24,25 @@ namespace {
 // database, the token secret, the data key, and (here) the SMS outbox.
 class TwoNodes {
 public:
-    explicit TwoNodes(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--database-url", databaseUrlFor(shared_.path()),
-                                         "--jwt-secret",   "multi-node-test-token-secret-0123456789",
-                                         "--data-key",     "multi-node-test-data-key-abcdefghijklmnop",
-                                         "--sms-outbox",   (shared_.path() / "sms-outbox.txt").string(),
-                                         "--threads",      "16"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        // One after the other: the first migrates and seeds, the second finds both done.
-        a_ = std::make_unique<ServiceProcess>(dirA_.path(), args);
-        b_ = std::make_unique<ServiceProcess>(dirB_.path(), args);
+    explicit TwoNodes(std::vector<std::string> extra = {}, bool startNow = true) {
+        args_ = {"--database-url", databaseUrlFor(shared_.path()),
+                 "--jwt-secret",   "multi-node-test-token-secret-0123456789",
+                 "--data-key",     "multi-node-test-data-key-abcdefghijklmnop",
+                 "--sms-outbox",   (shared_.path() / "sms-outbox.txt").string(),
+                 "--threads",      "16"};
+        args_.insert(args_.end(), extra.begin(), extra.end());
+        if (startNow) start();
     }
+    // One after the other: the first migrates and seeds, the second finds both done.
+    void start() {
+        a_ = std::make_unique<ServiceProcess>(dirA_.path(), args_);
+        b_ = std::make_unique<ServiceProcess>(dirB_.path(), args_);
+    }
+    // The settings every node shares, and a data folder whose test store is the nodes' database: a service
+    // made in-process from both is a third node.
+    const std::vector<std::string>& args() const { return args_; }
+    const std::filesystem::path& sharedDir() const { return shared_.path(); }
+
     ServiceProcess& a() { return *a_; }
     ServiceProcess& b() { return *b_; }
     int port(int i) const { return i % 2 == 0 ? a_->port() : b_->port(); }
@@ -55,6 +64,7 @@ private:
     TempDir shared_;
     TempDir dirA_;
     TempDir dirB_;
+    std::vector<std::string> args_;
     std::unique_ptr<ServiceProcess> a_;
     std::unique_ptr<ServiceProcess> b_;
 };
@@ -202,8 +212,34 @@ TEST(MultiNode, KilledNodeLosesNothingItAnswered) {
     EXPECT_TRUE(lost.empty()) << lost.size() << " of " << answered.size() << " answered writes are missing";
 }
 
-// The slot for the bids family: 20 concurrent bids for one PAN spread over both nodes store exactly one.
-// It lands with the bids endpoints; until then the sign-in limits above carry the same property.
+// One live bid per PAN is a unique index, so racing requests spread over both nodes store exactly one.
+TEST(MultiNode, TwentyConcurrentBidsForOnePanStoreOne) {
+    REQUIRE_POSTGRES();
+    const std::int64_t systemMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count();
+    // Monday 11:00 India time of the bid tests' week, on every node.
+    const std::int64_t offsetMs = week(10, 11, 0) * 1000 - systemMs;
+    TwoNodes nodes({"--no-demo-seed", "--clock-offset-ms", std::to_string(offsetMs)}, false);
+    // A third node in this process lays out the IPOs, the users and their accounts with the same PAN.
+    TestService local(nodes.args(), nodes.sharedDir());
+    local.app().ipos().upsert(testIpos(), local.app().clock().nowUnix());
+    const std::string tokens[] = {local.signIn(kUser), local.signIn(kOtherUser), local.signIn(kAdmin)};
+    std::int64_t accounts[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const auto id = local.get("/api/Users/me/profile", tokens[i]).body["id"].get<std::int64_t>();
+        accounts[i] = addAccount(local, id, {.pan = "DDDPV0001D"});
+    }
+    nodes.start();
+
+    const auto answers = together(nodes, 20, [&](int port, int i) {
+        return callPort(port, "POST", "/api/Bids", Json::array({bid(accounts[i % 3], kMain, 13, 1150)}),
+                        tokens[i % 3]);
+    });
+    EXPECT_EQ(countStatus(answers, 200), 1);
+    EXPECT_EQ(countStatus(answers, 400) + countStatus(answers, 409), 19);
+    EXPECT_EQ(countRows(local, "SELECT count(*) FROM bids"), 1);
+}
 
 // A catalogue write on one node reaches the others' snapshots (and their answer caches) within the
 // once-a-second freshness check. Two in-process services on one store stand for two nodes; on SQLite they

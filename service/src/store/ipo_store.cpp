@@ -30,6 +30,11 @@ void upsert(Connection& conn, const std::vector<StoredIpo>& records, std::int64_
     }
 }
 
+void remove(Connection& conn, std::int64_t id) {
+    Statement s(conn, "DELETE FROM ipos WHERE id = ?1");
+    s.bind(1, id).run();
+}
+
 std::int64_t bumpVersion(Connection& conn) {
     Statement s(
         conn,

@@ -24,6 +24,7 @@ std::int64_t version(Connection& conn);
 // Inserts or replaces the records by id. Throws UniqueViolation when a symbol (any casing) belongs to
 // another id.
 void upsert(Connection& conn, const std::vector<StoredIpo>& records, std::int64_t nowUnix);
+void remove(Connection& conn, std::int64_t id);
 // Raises the version and answers the new one; in the same transaction as the write it announces.
 std::int64_t bumpVersion(Connection& conn);
 

@@ -106,6 +106,13 @@ public:
         checkRow(column);
         return PQgetisnull(result_.get(), row_, column) != 0;
     }
+    bool reset() override {
+        result_.reset();
+        row_ = -1;
+        changes_ = 0;
+        for (auto& p : params_) p.reset();
+        return true;
+    }
 
 private:
     std::optional<std::string>& slot(int index) {
