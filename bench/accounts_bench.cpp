@@ -1,8 +1,10 @@
 // Investor accounts under load, against the real service in this process on loopback:
 //  1. bulk create of 2,000 accounts in one request (target under 1.5 s);
-//  2. 50 keep-alive clients reading page 1 of a user with 2,000 accounts for 10 s (targets: no errors, p99 under
+//  2. 50 keep-alive clients reading page 1 of a user with 2,000 accounts for 10 s (targets: no errors, p99
+//  under
 //     25 ms);
-//  3. the list with its identifiers opened against the same list stored and read in the clear, as a build without
+//  3. the list with its identifiers opened against the same list stored and read in the clear, as a build
+//  without
 //     encryption would (target: at most 1.5 times as slow).
 #include <httplib.h>
 #include <stdlib.h>
@@ -25,12 +27,12 @@
 #include "store/db.h"
 
 using namespace vellora::svc;
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 namespace {
 
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+double msSince(Steady::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
 }
 
 Json accountItems(int n) {
@@ -76,8 +78,8 @@ ApplicantPage plainPage(Database& db, std::int64_t owner, std::int64_t pageSize)
         Applicant a;
         a.id = r.id;
         a.userId = r.userId;
-        a.fields = {r.fullName, r.depository, r.panEnc, r.dpIdEnc, r.clientIdEnc, r.upiEnc, r.nickname,
-                    r.tags,     r.bankName,   r.bankIfsc, r.bankAccountEnc};
+        a.fields = {r.fullName, r.depository, r.panEnc,   r.dpIdEnc,  r.clientIdEnc,   r.upiEnc,
+                    r.nickname, r.tags,       r.bankName, r.bankIfsc, r.bankAccountEnc};
         a.isDefault = r.isDefault;
         a.panVerified = r.panVerified;
         a.upiVerified = r.upiVerified;
@@ -96,7 +98,8 @@ ApplicantPage plainPage(Database& db, std::int64_t owner, std::int64_t pageSize)
 std::int64_t fillPlainCopy(Database& plain, const std::vector<Applicant>& accounts) {
     auto conn = plain.connect();
     Transaction tx(*conn);
-    Statement u(*conn, "INSERT INTO users (mobile, created_at, updated_at) VALUES ('9000000002', 0, 0) RETURNING id");
+    Statement u(
+        *conn, "INSERT INTO users (mobile, created_at, updated_at) VALUES ('9000000002', 0, 0) RETURNING id");
     u.step();
     const std::int64_t owner = u.integer(0);
     u.run();
@@ -131,7 +134,7 @@ template <typename F>
 double medianMs(int rounds, int perRound, F&& call) {
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
-        const auto t0 = Clock::now();
+        const auto t0 = Steady::now();
         for (int i = 0; i < perRound; ++i) call();
         times.push_back(msSince(t0) / perRound);
     }
@@ -142,8 +145,9 @@ double medianMs(int rounds, int perRound, F&& call) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int clients = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    const int seconds = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 120) : 10;
+    const int clients = argc > 1 ? std::max(1, static_cast<int>(std::strtol(argv[1], nullptr, 10))) : 50;
+    const int seconds =
+        argc > 2 ? std::clamp(static_cast<int>(std::strtol(argv[2], nullptr, 10)), 1, 120) : 10;
 
     char pattern[] = "/tmp/vellora-accounts-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
@@ -171,7 +175,7 @@ int main(int argc, char** argv) {
     const std::string body = Json{{"items", accountItems(2000)}, {"clientRequestId", "bench"}}.dump();
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(30);
-    auto t0 = Clock::now();
+    auto t0 = Steady::now();
     auto created = client.Post("/api/Applicants/bulk", auth, body, "application/json");
     const double bulkMs = msSince(t0);
     if (!created || created->status != 200) {
@@ -182,15 +186,17 @@ int main(int argc, char** argv) {
     }
     std::printf("accounts bench\n");
     std::printf("  bulk create   2,000 accounts (%.0f KB) in %.0f ms vs 1,500 ms (ratio %.2f) -> %s\n",
-                static_cast<double>(body.size()) / 1024, bulkMs, bulkMs / 1500, bulkMs < 1500 ? "met" : "MISSED");
+                static_cast<double>(body.size()) / 1024, bulkMs, bulkMs / 1500,
+                bulkMs < 1500 ? "met" : "MISSED");
 
     // 2. Page 1 under load.
     const std::string path = "/api/Applicants?page=1&pageSize=25";
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = Steady::now() + std::chrono::seconds(seconds);
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
     std::atomic<long> errors{0};
     std::vector<std::thread> threads;
-    const auto started = Clock::now();
+    threads.reserve(static_cast<std::size_t>(clients));
+    const auto started = Steady::now();
     for (int i = 0; i < clients; ++i) {
         threads.emplace_back([&, i] {
             httplib::Client c("127.0.0.1", port);
@@ -198,8 +204,8 @@ int main(int argc, char** argv) {
             c.set_tcp_nodelay(true);
             c.set_read_timeout(5);
             auto& mine = latencies[static_cast<std::size_t>(i)];
-            while (Clock::now() < deadline) {
-                const auto s = Clock::now();
+            while (Steady::now() < deadline) {
+                const auto s = Steady::now();
                 auto r = c.Get(path, auth);
                 const double ms = msSince(s);
                 if (!r || r->status != 200 || r->body.find("\"count\":2000") == std::string::npos) {
@@ -211,18 +217,20 @@ int main(int argc, char** argv) {
         });
     }
     for (auto& t : threads) t.join();
-    const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+    const double elapsed = std::chrono::duration<double>(Steady::now() - started).count();
     std::vector<double> all;
     for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
     std::sort(all.begin(), all.end());
     auto pct = [&](double p) {
-        return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))];
+        return all.empty() ? 0.0
+                           : all[std::min(all.size() - 1,
+                                          static_cast<std::size_t>(p * static_cast<double>(all.size())))];
     };
     const double p99 = pct(0.99);
-    std::printf("  list page 1   %d clients x %d s, 25 of 2,000 accounts: %zu ok, %ld errors, %.0f req/s\n", clients,
-                seconds, all.size(), errors.load(), static_cast<double>(all.size()) / elapsed);
-    std::printf("                p50 %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms\n", pct(0.5), pct(0.9), p99,
-                all.empty() ? 0.0 : all.back());
+    std::printf("  list page 1   %d clients x %d s, 25 of 2,000 accounts: %zu ok, %ld errors, %.0f req/s\n",
+                clients, seconds, all.size(), errors.load(), static_cast<double>(all.size()) / elapsed);
+    std::printf("                p50 %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms\n", pct(0.5), pct(0.9),
+                p99, all.empty() ? 0.0 : all.back());
     std::printf("                p99 %.2f ms vs 25 ms (ratio %.2f), errors %ld vs 0 -> %s\n", p99, p99 / 25,
                 errors.load(), p99 < 25 && errors.load() == 0 ? "met" : "MISSED");
     server.stop();
@@ -244,10 +252,11 @@ int main(int argc, char** argv) {
         const double enc = medianMs(9, per, [&] {
             sink += answerOf(listApplicants(app.db(), app.cipher(), actor, std::nullopt, 1, size)).size();
         });
-        const double clear = medianMs(9, per, [&] { sink += answerOf(plainPage(*plain, plainOwner, size)).size(); });
+        const double clear =
+            medianMs(9, per, [&] { sink += answerOf(plainPage(*plain, plainOwner, size)).size(); });
         std::printf("  list of %-4lld  opened %.3f ms vs in the clear %.3f ms: ratio %.2f vs 1.5 -> %s%s\n",
-                    static_cast<long long>(size), enc, clear, enc / clear, enc / clear <= 1.5 ? "met" : "MISSED",
-                    sink == 0 ? " (empty)" : "");
+                    static_cast<long long>(size), enc, clear, enc / clear,
+                    enc / clear <= 1.5 ? "met" : "MISSED", sink == 0 ? " (empty)" : "");
     }
     return 0;
 }

@@ -13,10 +13,10 @@ describe('administrator rules', () => {
   });
 
   it('searches name, mobile and e-mail ignoring case', () => {
-    const rows = [
-      userRow(extractUserList([{ id: 1, name: 'Meera Iyer', mobile: '9000000001', email: 'meera@x.in' }])[0]),
-      userRow(extractUserList([{ id: 2, fullName: 'Rohan Mehta', mobile: '9000000002', email: null, role: null }])[0]),
-    ];
+    const rows = extractUserList([
+      { id: 1, name: 'Meera Iyer', mobile: '9000000001', email: 'meera@x.in' },
+      { id: 2, fullName: 'Rohan Mehta', mobile: '9000000002', email: null, role: null },
+    ]).map(userRow);
     expect(rows[1]).toMatchObject({ name: 'Rohan Mehta', email: '', role: 'User' });
     expect(searchUserRows(rows, ' MEERA ').map((r) => r.id)).toEqual(['1']);
     expect(searchUserRows(rows, '0002').map((r) => r.id)).toEqual(['2']);

@@ -91,15 +91,20 @@ TEST(IpoAdmin, FeedSyncReportsAndABrokenFeedChangesNothing) {
     const auto feed = svc.dataDir() / "gmp-feed.json";
     const auto write = [&](const std::string& text) { std::ofstream(feed, std::ios::trunc) << text; };
 
-    write(R"([{"symbol":"meghlog","gmp":41,"time":"2026-08-10T09:00:00"}])");
+    // Two IPOs still taking or awaiting bids whatever the time of day.
+    const Reply active = svc.get("/api/ipo/CurrentUpcomingIPO?status=Upcoming&limit=10");
+    ASSERT_GE(active.body["data"]["ipos"].size(), 2u);
+    const std::string first = active.body["data"]["ipos"][0]["symbol"];
+    const std::string second = active.body["data"]["ipos"][1]["symbol"];
+    write(R"([{"symbol":")" + first + R"(","gmp":41,"time":"2026-08-10T09:00:00"}])");
     Reply all = svc.post("/api/Gmp/sync-all", Json::object(), admin);
     ASSERT_EQ(all.status, 200) << all.text;
     EXPECT_GE(all.body["totalIposChecked"].get<int>(), 6);
     EXPECT_EQ(all.body["totalUpdated"], 1);
     EXPECT_EQ(all.body["totalSkipped"].get<int>(), all.body["totalIposChecked"].get<int>() - 1);
-    EXPECT_EQ(findListed(svc, "MEGHLOG")["gmp"]["gmp_value"], 41.0);
+    EXPECT_EQ(findListed(svc, first)["gmp"]["gmp_value"], 41.0);
 
-    Reply one = svc.post("/api/Gmp/NILGIRI/sync", Json::object(), admin);
+    Reply one = svc.post("/api/Gmp/" + second + "/sync", Json::object(), admin);
     ASSERT_EQ(one.status, 200) << one.text;
     EXPECT_EQ(one.body["updated"], false);
     EXPECT_EQ(one.body["message"], "No matching GMP record found for this IPO.");
@@ -111,10 +116,10 @@ TEST(IpoAdmin, FeedSyncReportsAndABrokenFeedChangesNothing) {
     }
     std::filesystem::remove(feed);
     EXPECT_EQ(svc.post("/api/Gmp/sync-all", Json::object(), admin).status, 503);
-    EXPECT_EQ(findListed(svc, "MEGHLOG")["gmp"]["gmp_value"], 41.0);
+    EXPECT_EQ(findListed(svc, first)["gmp"]["gmp_value"], 41.0);
 
-    write("symbol,gmp,time\nNILGIRI,-7.5,2026-08-10\n");
-    one = svc.post("/api/Gmp/nilgiri/sync", Json::object(), admin);
+    write("symbol,gmp,time\n" + second + ",-7.5,2026-08-10\n");
+    one = svc.post("/api/Gmp/" + second + "/sync", Json::object(), admin);
     EXPECT_EQ(one.body["updated"], true);
     EXPECT_EQ(one.body["newGmp"], -7.5);
 }

@@ -150,7 +150,8 @@ TEST(SettingsHelp, ListsEveryFlagAndItsVariable) {
     const std::string help = helpText();
     // The defaults are named with their values, not as placeholders.
     EXPECT_EQ(help.find('{'), std::string::npos);
-    EXPECT_NE(help.find("default " + std::to_string(sharedSettings().at("servicePort").get<int>())), std::string::npos);
+    EXPECT_NE(help.find("default " + std::to_string(sharedSettings().at("servicePort").get<int>())),
+              std::string::npos);
     for (const char* text :
          {"--port", "--data-dir", "--jwt-secret", "VELLORA_JWT_SECRET", "--admin-mobiles",
           "--allowed-origins", "--sms-outbox", "--clock-offset-ms", "--demo-seed", "--print-demo-users",

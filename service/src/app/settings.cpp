@@ -19,7 +19,8 @@ struct FlagInfo {
 // One table drives parsing, environment names and --help, so they cannot drift apart.
 const FlagInfo kFlags[] = {
     {"--port", "VELLORA_SERVICE_PORT", true,
-     "TCP port on 127.0.0.1 (default {port}, from config/vellora.json). 0 lets the system choose; the chosen\n"
+     "TCP port on 127.0.0.1 (default {port}, from config/vellora.json). 0 lets the system choose; the "
+     "chosen\n"
      "      port is printed as \"listening on http://127.0.0.1:PORT\" on standard output."},
     {"--data-dir", "VELLORA_SERVICE_DATA_DIR", true,
      "Folder for the database, the generated token secret and the SMS outbox (default\n"
@@ -48,8 +49,10 @@ const FlagInfo kFlags[] = {
      "File that stands in for the SMS and e-mail gateway: one line per code sent (mode 0600;\n"
      "      default <data-dir>/sms-outbox.txt)."},
     {"--gmp-feed", "VELLORA_GMP_FEED", true,
-     "File that stands in for the market's GMP feeds: a JSON array of {symbol, gmp, time} or CSV with the\n"
-     "      header symbol,gmp,time (default <data-dir>/gmp-feed.json, laid out with the demo data)."},
+     "File that stands in for the market's GMP feeds: a JSON array of objects with symbol, gmp and time,\n"
+     "      or CSV with the header symbol,gmp,time (default <data-dir>/gmp-feed.json, laid out with the "
+     "demo\n"
+     "      data)."},
     {"--clock-offset-ms", "VELLORA_CLOCK_OFFSET_MS", true,
      "Milliseconds added to the system clock to give the service's \"now\" (tests; may be negative)."},
     {"--demo-seed", "VELLORA_DEMO_SEED", true,
@@ -294,7 +297,8 @@ std::string helpText() {
     for (const auto& f : kFlags) {
         std::string help = f.help;
         for (const auto& [placeholder, value] : defaults) {
-            if (const auto at = help.find(placeholder); at != std::string::npos) help.replace(at, placeholder.size(), value);
+            if (const auto at = help.find(placeholder); at != std::string::npos)
+                help.replace(at, placeholder.size(), value);
         }
         out << "  " << f.flag << (f.takesValue ? " VALUE" : "");
         if (f.env != nullptr) out << "   [env " << f.env << "]";

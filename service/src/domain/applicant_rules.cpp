@@ -108,7 +108,8 @@ void checkFreeText(const std::optional<std::string>& value, const char* field, c
                    std::size_t max, FieldProblems& problems) {
     if (!value) return;
     if (value->size() > max) {
-        problems.push_back({field, std::string(label) + " must be at most " + std::to_string(max) + " characters"});
+        problems.push_back(
+            {field, std::string(label) + " must be at most " + std::to_string(max) + " characters"});
     } else if (hasControl(*value)) {
         problems.push_back({field, std::string(label) + " must not contain control characters"});
     }
@@ -204,8 +205,8 @@ std::string upiHandle(std::string_view upi) {
 }
 
 bool panVerified(std::string_view pan) {
-    // The fourth letter names the holder: person, HUF, company, firm, association, trust, body of individuals,
-    // local authority, artificial juridical person, government.
+    // The fourth letter names the holder: person, HUF, company, firm, association, trust, body of
+    // individuals, local authority, artificial juridical person, government.
     static constexpr std::string_view kHolderTypes = "PHCFATBLJG";
     return isValidPan(pan) && kHolderTypes.find(pan[3]) != std::string_view::npos;
 }
@@ -220,7 +221,7 @@ std::string dematKey(const ApplicantFields& f) {
 
 std::string readUpiField(const Json& body, FieldProblems& problems) {
     bool wrongType = false;
-    const std::string upi = lower(requiredText(body, "upI_Base64", "UPI ID", nullptr, problems, wrongType));
+    std::string upi = lower(requiredText(body, "upI_Base64", "UPI ID", nullptr, problems, wrongType));
     if (wrongType) return upi;
     if (upi.empty()) {
         problems.push_back({"upI_Base64", "UPI ID is required"});
@@ -248,8 +249,8 @@ ApplicantWrite readApplicantWrite(const Json& body, const ApplicantFields* curre
         }
     }
 
-    f.fullName = collapseSpaces(
-        requiredText(body, "fullName", "Applicant name", current ? &current->fullName : nullptr, p, wrongType));
+    f.fullName = collapseSpaces(requiredText(body, "fullName", "Applicant name",
+                                             current ? &current->fullName : nullptr, p, wrongType));
     if (!wrongType) {
         bool lettersOnly = true;
         for (char c : f.fullName) lettersOnly = lettersOnly && (isUpper(c) || isLower(c) || c == ' ');
@@ -262,7 +263,8 @@ ApplicantWrite readApplicantWrite(const Json& body, const ApplicantFields* curre
         }
     }
 
-    f.pan = upper(requiredText(body, "paN_Base64", "PAN number", current ? &current->pan : nullptr, p, wrongType));
+    f.pan = upper(
+        requiredText(body, "paN_Base64", "PAN number", current ? &current->pan : nullptr, p, wrongType));
     if (!wrongType) {
         if (f.pan.empty()) {
             p.push_back({"paN_Base64", "PAN number is required"});
@@ -271,7 +273,8 @@ ApplicantWrite readApplicantWrite(const Json& body, const ApplicantFields* curre
         }
     }
 
-    f.upi = lower(requiredText(body, "upI_Base64", "UPI ID", current ? &current->upi : nullptr, p, wrongType));
+    f.upi =
+        lower(requiredText(body, "upI_Base64", "UPI ID", current ? &current->upi : nullptr, p, wrongType));
     if (!wrongType) {
         if (f.upi.empty()) {
             p.push_back({"upI_Base64", "UPI ID is required"});
@@ -294,8 +297,8 @@ ApplicantWrite readApplicantWrite(const Json& body, const ApplicantFields* curre
         }
     }
 
-    f.clientId =
-        requiredText(body, "clientId_Base64", "Client ID", current ? &current->clientId : nullptr, p, wrongType);
+    f.clientId = requiredText(body, "clientId_Base64", "Client ID", current ? &current->clientId : nullptr, p,
+                              wrongType);
     if (!wrongType) {
         if (f.clientId.empty()) {
             p.push_back({"clientId_Base64", "Client ID is required"});
@@ -344,7 +347,8 @@ ApplicantWrite readApplicantWrite(const Json& body, const ApplicantFields* curre
 
     f.bankAccount = optionalText(body, "bankAccountNumber", "Bank account number",
                                  current ? &current->bankAccount : nullptr, p);
-    if (f.bankAccount && (f.bankAccount->size() < 9 || f.bankAccount->size() > 18 || !allDigits(*f.bankAccount))) {
+    if (f.bankAccount &&
+        (f.bankAccount->size() < 9 || f.bankAccount->size() > 18 || !allDigits(*f.bankAccount))) {
         p.push_back({"bankAccountNumber", "Bank account number must be 9 to 18 digits"});
     }
     return w;

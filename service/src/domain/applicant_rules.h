@@ -10,9 +10,9 @@ namespace vellora::svc {
 
 using Json = nlohmann::json;
 
-// One investor account's own values, plain and in their one stored form: PAN and IFSC upper case, UPI ID lower
-// case, an NSDL DP ID always "IN" + six digits, a CDSL account without a DP ID (its participant is the first
-// eight digits of the client id).
+// One investor account's own values, plain and in their one stored form: PAN and IFSC upper case, UPI ID
+// lower case, an NSDL DP ID always "IN" + six digits, a CDSL account without a DP ID (its participant is the
+// first eight digits of the client id).
 struct ApplicantFields {
     std::string fullName;
     std::string depository;  // "CDSL" or "NSDL"
@@ -40,8 +40,9 @@ struct ApplicantWrite {
     FieldProblems problems;         // empty when every value passed
 };
 
-// Reads the write fields of a create (`current` null) or an update body (`current` = the stored account): each
-// value is cleaned and judged. On an update an absent field keeps its stored value; null clears an optional one.
+// Reads the write fields of a create (`current` null) or an update body (`current` = the stored account):
+// each value is cleaned and judged. On an update an absent field keeps its stored value; null clears an
+// optional one.
 ApplicantWrite readApplicantWrite(const Json& body, const ApplicantFields* current);
 
 // Only the UPI ID of a body (UPI changes): the cleaned value, or the problem.
@@ -64,8 +65,8 @@ std::optional<std::string> normaliseTags(std::string_view text);
 // The text after "@", or empty.
 std::string upiHandle(std::string_view upi);
 
-// What the service reports as verified (service/README.md): a PAN of valid form whose fourth letter is a known
-// holder type; a UPI ID of valid form whose handle belongs to a known UPI app or bank.
+// What the service reports as verified (service/README.md): a PAN of valid form whose fourth letter is a
+// known holder type; a UPI ID of valid form whose handle belongs to a known UPI app or bank.
 bool panVerified(std::string_view pan);
 bool upiVerified(std::string_view upi);
 

@@ -59,8 +59,8 @@ ApiError fieldError(const char* field, const std::string& message) {
     return {400, message, problemsJson({{field, message}})};
 }
 
-// The owner a write or read is for: the named user, or the actor when none is named. Only an administrator may
-// name someone else, and only a user who still exists.
+// The owner a write or read is for: the named user, or the actor when none is named. Only an administrator
+// may name someone else, and only a user who still exists.
 std::int64_t ownerFor(Connection& conn, const Actor& actor, std::optional<std::int64_t> requested,
                       const char* forbiddenText) {
     if (!requested || *requested == actor.userId) return actor.userId;
@@ -69,8 +69,8 @@ std::int64_t ownerFor(Connection& conn, const Actor& actor, std::optional<std::i
     return *requested;
 }
 
-// A live account the actor may reach, within the named owner when one is named. Someone else's account reads as
-// unknown, so ids reveal nothing.
+// A live account the actor may reach, within the named owner when one is named. Someone else's account reads
+// as unknown, so ids reveal nothing.
 ApplicantRow accountInScope(Connection& conn, const Actor& actor, std::int64_t id,
                             std::optional<std::int64_t> requested, const char* forbiddenText) {
     if (requested && *requested != actor.userId && !actor.isAdmin) throw forbidden(forbiddenText);
@@ -85,7 +85,8 @@ ApplicantRow accountInScope(Connection& conn, const Actor& actor, std::int64_t i
 [[noreturn]] void raced(const UniqueViolation& e) {
     const std::string what = e.what();
     if (what.find("default") != std::string::npos || what.find("pan_hash") != std::string::npos) {
-        throw conflict("Another account of this PAN was made the default at the same time. Please try again.");
+        throw conflict(
+            "Another account of this PAN was made the default at the same time. Please try again.");
     }
     throw conflict(kDuplicate);
 }
@@ -194,7 +195,8 @@ Applicant createApplicant(Database& db, const Clock& clock, const FieldCipher& c
     ApplicantRow row = sealedRow(write.fields, cipher, now);
     auto conn = db.connect();
     Transaction tx(*conn);
-    row.userId = ownerFor(*conn, actor, userId, "You do not have permission to add an account for this user.");
+    row.userId =
+        ownerFor(*conn, actor, userId, "You do not have permission to add an account for this user.");
     if (!write.problems.empty()) refuseFields(write.problems);
     if (dematTaken(*conn, row.userId, row.dematHash, 0)) throw conflict(kDuplicate);
     if (write.isDefault.value_or(false)) clearPanDefault(*conn, row.userId, row.panHash, 0, now);
@@ -237,8 +239,9 @@ Applicant updateApplicant(Database& db, const Clock& clock, const FieldCipher& c
     row.createdAt = stored.createdAt;
     if (dematTaken(*conn, row.userId, row.dematHash, row.id)) throw conflict(kDuplicate);
     if (write.isDefault.value_or(false)) clearPanDefault(*conn, row.userId, row.panHash, row.id, now);
-    row.isDefault = write.isDefault ? *write.isDefault
-                                    : stored.isDefault && !panHasDefault(*conn, row.userId, row.panHash, row.id);
+    row.isDefault = write.isDefault
+                        ? *write.isDefault
+                        : stored.isDefault && !panHasDefault(*conn, row.userId, row.panHash, row.id);
     try {
         updateApplicantRow(*conn, row);
     } catch (const UniqueViolation& e) {
@@ -265,8 +268,8 @@ Applicant changeApplicantUpi(Database& db, const Clock& clock, const FieldCipher
     const std::int64_t now = clock.nowUnix();
     auto conn = db.connect();
     Transaction tx(*conn);
-    const ApplicantRow stored =
-        accountInScope(*conn, actor, id, userId, "You do not have permission to update UPI for this account.");
+    const ApplicantRow stored = accountInScope(*conn, actor, id, userId,
+                                               "You do not have permission to update UPI for this account.");
     if (!problems.empty()) refuseFields(problems);
     updateApplicantUpi(*conn, id, cipher.seal(upi), upiLookupHash(cipher, upi), upiVerified(upi), now);
     tx.commit();
@@ -304,7 +307,8 @@ std::int64_t bulkChangeUpi(Database& db, const Clock& clock, const FieldCipher& 
                 id = item.get<std::int64_t>();
             } else if (item.is_string()) {
                 const auto& text = item.get_ref<const std::string&>();
-                if (!text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos)
+                if (!text.empty() && text.size() <= 18 &&
+                    text.find_first_not_of("0123456789") == std::string::npos)
                     id = std::stoll(text);
             }
             if (id <= 0) {
@@ -341,7 +345,8 @@ std::int64_t bulkChangeUpi(Database& db, const Clock& clock, const FieldCipher& 
 }
 
 BulkCreateResult bulkCreateApplicants(Database& db, const Clock& clock, const FieldCipher& cipher,
-                                      const Actor& actor, std::optional<std::int64_t> userId, const Json& body) {
+                                      const Actor& actor, std::optional<std::int64_t> userId,
+                                      const Json& body) {
     const auto items = body.find("items");
     if (items == body.end() || !items->is_array()) {
         throw fieldError("items", "Field 'items' must be a list of accounts");
@@ -353,7 +358,8 @@ BulkCreateResult bulkCreateApplicants(Database& db, const Clock& clock, const Fi
     std::optional<std::string> requestKey;
     if (const auto it = body.find("clientRequestId"); it != body.end() && !it->is_null()) {
         if (!it->is_string() || it->get_ref<const std::string&>().size() > 100) {
-            throw fieldError("clientRequestId", "Field 'clientRequestId' must be text of at most 100 characters");
+            throw fieldError("clientRequestId",
+                             "Field 'clientRequestId' must be text of at most 100 characters");
         }
         if (!it->get_ref<const std::string&>().empty()) requestKey = it->get<std::string>();
     }
@@ -382,14 +388,14 @@ BulkCreateResult bulkCreateApplicants(Database& db, const Clock& clock, const Fi
         candidates.push_back({i, sealedRow(write.fields, cipher, now), write.isDefault});
     }
 
-    // Another node may write the same key or demat meanwhile; the loser's unique violation starts it over, and
-    // the second pass finds the stored answer or the accounts already there.
+    // Another node may write the same key or demat meanwhile; the loser's unique violation starts it over,
+    // and the second pass finds the stored answer or the accounts already there.
     for (int attempt = 1;; ++attempt) {
         try {
             auto conn = db.connect();
             Transaction tx(*conn);
-            const std::int64_t owner = ownerFor(*conn, actor, userId,
-                                                "You do not have permission to import accounts for this user.");
+            const std::int64_t owner = ownerFor(
+                *conn, actor, userId, "You do not have permission to import accounts for this user.");
             if (requestKey) {
                 if (auto stored = findIdempotentAnswer(*conn, actor.userId, kBulkScope, *requestKey)) {
                     const Json answer = Json::parse(*stored);
@@ -404,9 +410,10 @@ BulkCreateResult bulkCreateApplicants(Database& db, const Clock& clock, const Fi
             Json skipped = Json::array();
             for (auto& c : candidates) {
                 if (demats.count(c.row.dematHash) != 0) {
-                    skipped.push_back({{"index", c.index},
-                                       {"reason", batch.count(c.row.dematHash) != 0 ? "Duplicate within import file"
-                                                                                     : kDuplicate}});
+                    skipped.push_back(
+                        {{"index", c.index},
+                         {"reason",
+                          batch.count(c.row.dematHash) != 0 ? "Duplicate within import file" : kDuplicate}});
                     continue;
                 }
                 c.row.userId = owner;

@@ -85,7 +85,8 @@ struct BulkCreateResult {
 // Each item judged and cleaned like a single create; duplicates (stored or earlier in the batch) skipped. A
 // `clientRequestId` seen before from the same user answers as the first time and writes nothing.
 BulkCreateResult bulkCreateApplicants(Database& db, const Clock& clock, const FieldCipher& cipher,
-                                      const Actor& actor, std::optional<std::int64_t> userId, const Json& body);
+                                      const Actor& actor, std::optional<std::int64_t> userId,
+                                      const Json& body);
 
 // The owner's UPI IDs, most recently written first, each once.
 std::vector<std::string> recentUpiIds(Database& db, const FieldCipher& cipher, const Actor& actor,

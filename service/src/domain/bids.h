@@ -20,7 +20,7 @@ struct Actor {
 };
 
 inline constexpr std::size_t kMaxBidsPerRequest = 2000;
-inline constexpr std::int64_t kRefreshWindowSeconds = 15 * 60;
+inline constexpr std::int64_t kRefreshWindowSeconds = std::int64_t{15} * 60;
 
 // Whose bids or accounts a request covers: an ordinary user only ever their own (asking for someone else's
 // is a 403); an administrator the user asked for, or everyone.

@@ -15,7 +15,8 @@ Actor actorOf(const Context& ctx) {
 // A user id as clients send it: a whole number or its digits as text. Empty text names nobody.
 std::optional<std::int64_t> parseUserId(const std::string& text, const std::string& what) {
     if (text.empty()) return std::nullopt;
-    if (text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos || std::stoll(text) <= 0) {
+    if (text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoll(text) <= 0) {
         throw badRequest(what + " must be a user id");
     }
     return std::stoll(text);
@@ -46,8 +47,8 @@ void registerApplicantRoutes(Router& router) {
         const auto page = ctx.queryInt("page", 1, 1, 1'000'000);
         const auto pageSize = ctx.queryInt("pageSize", 25, 1, static_cast<std::int64_t>(kMaxBulkItems));
         App& app = ctx.app();
-        const ApplicantPage result =
-            listApplicants(app.db(), app.cipher(), actorOf(ctx), queryUserId(ctx, "ownerUserId"), page, pageSize);
+        const ApplicantPage result = listApplicants(app.db(), app.cipher(), actorOf(ctx),
+                                                    queryUserId(ctx, "ownerUserId"), page, pageSize);
         Json list = Json::array();
         for (const auto& a : result.applicants) list.push_back(applicantJson(a));
         Json answer = envelope(true, {{"applicants", std::move(list)}, {"count", result.count}}, "OK");
@@ -61,7 +62,8 @@ void registerApplicantRoutes(Router& router) {
     router.get("/api/Applicants/recent-upi-ids", Access::User, [](Context& ctx) {
         const auto limit = ctx.queryInt("limit", 10, 1, 50);
         App& app = ctx.app();
-        const auto upis = recentUpiIds(app.db(), app.cipher(), actorOf(ctx), queryUserId(ctx, "userId"), limit);
+        const auto upis =
+            recentUpiIds(app.db(), app.cipher(), actorOf(ctx), queryUserId(ctx, "userId"), limit);
         ctx.ok(upis, upis.empty() ? "No UPI IDs used yet" : "Recently used UPI IDs");
     });
 
@@ -108,7 +110,8 @@ void registerApplicantRoutes(Router& router) {
     router.put("/api/Applicants/bulk/upi", Access::User, [](Context& ctx) {
         App& app = ctx.app();
         const Json& body = ctx.body();
-        const auto changed = bulkChangeUpi(app.db(), app.clock(), app.cipher(), actorOf(ctx), bodyUserId(body), body);
+        const auto changed =
+            bulkChangeUpi(app.db(), app.clock(), app.cipher(), actorOf(ctx), bodyUserId(body), body);
         ctx.ok({{"updated", changed}}, "UPI ID updated for " + plural(changed, "account", "accounts"));
     });
 

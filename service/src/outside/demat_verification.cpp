@@ -8,7 +8,8 @@ DematVerdict RuleDematVerification::verify(const DematIdentity& account) const {
         return {"F", "BO_NOT_FOUND", "No demat account with this client ID at the depository participant"};
     }
     if (account.depository == "CDSL" && (id.empty() || id.front() != '1')) {
-        return {"F", "DP_NOT_FOUND", "The depository participant in this demat ID is not registered with CDSL"};
+        return {"F", "DP_NOT_FOUND",
+                "The depository participant in this demat ID is not registered with CDSL"};
     }
     return {"S", std::nullopt, std::nullopt};
 }

@@ -28,7 +28,8 @@ public:
     virtual DematVerdict verify(const DematIdentity& account) const = 0;
 };
 
-// The local stand-in: a fixed rule on the identifiers alone, so anyone can predict the answer (service/README.md).
+// The local stand-in: a fixed rule on the identifiers alone, so anyone can predict the answer
+// (service/README.md).
 //  - a client id ending in "0000": F, BO_NOT_FOUND (no such beneficiary account at the participant);
 //  - a CDSL demat id whose participant part does not begin with "1": F, DP_NOT_FOUND;
 //  - anything else: S.

@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t kIndiaOffset = 19800;  // UTC+05:30, all year
-constexpr std::int64_t kWindowOpen = 10 * 3600;
-constexpr std::int64_t kWindowClose = 17 * 3600;
+constexpr std::int64_t kWindowOpen = std::int64_t{10} * 3600;
+constexpr std::int64_t kWindowClose = std::int64_t{17} * 3600;
 constexpr int kReminderSecond = 15 * 3600;
 constexpr int kChangeCutoffSecond = 16 * 3600 + 50 * 60;
 constexpr int kMandateDeadlineSecond = 17 * 3600;

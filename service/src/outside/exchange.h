@@ -88,6 +88,6 @@ std::string windowOpenLabel(std::int64_t windowOpen);
 // The handles UPI apps issue (the text after "@", lower case).
 bool knownUpiHandle(std::string_view handle);
 
-inline constexpr std::int64_t kMandateAnswerSeconds = 3 * 60;
+inline constexpr std::int64_t kMandateAnswerSeconds = std::int64_t{3} * 60;
 
 }  // namespace vellora::svc

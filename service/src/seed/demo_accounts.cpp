@@ -13,8 +13,8 @@ namespace vellora::svc {
 
 namespace {
 
-// One demo account. `dp` is the participant from the broker catalogue: an NSDL DP ID ("IN…") or the eight digits
-// that begin a CDSL client id; `client` completes it (eight digits either way).
+// One demo account. `dp` is the participant from the broker catalogue: an NSDL DP ID ("IN…") or the eight
+// digits that begin a CDSL client id; `client` completes it (eight digits either way).
 struct DemoAccount {
     const char* name;
     const char* pan;
@@ -35,19 +35,23 @@ const char* bankOf(const std::string& ifsc) {
 constexpr std::array<DemoAccount, 9> kMeera{{
     {"Meera Iyer", "ALMPI6203E", "12081600", "98765432", "meera.iyer@okicici", "My Zerodha", "MySelf",
      "HDFC0004842", "50100123456789"},
-    {"Meera Iyer", "ALMPI6203E", "IN301549", "40678901", "meera.iyer@hdfcbank", "HDFC demat", "MySelf", nullptr,
+    {"Meera Iyer", "ALMPI6203E", "IN301549", "40678901", "meera.iyer@hdfcbank", "HDFC demat", "MySelf",
+     nullptr, nullptr},
+    {"Raghav Iyer", "BNRPI1187L", "12088800", "23456789", "raghav.iyer@paytm", nullptr, "Family", nullptr,
      nullptr},
-    {"Raghav Iyer", "BNRPI1187L", "12088800", "23456789", "raghav.iyer@paytm", nullptr, "Family", nullptr, nullptr},
     {"Lakshmi Iyer", "AGKPI3390N", "IN300484", "50789012", "lakshmi.iyer@axisbank", "Amma's Axis account",
      "Family,Parents", "HDFC0004842", "50100987654321"},
     {"Venkat Iyer", "AFTPI7051C", "12047200", "34567890", "venkat.iyer@sbi", nullptr, "Family,Parents",
      "SBIN0000001", "32145678901"},
-    {"Divya Iyer", "DHXPI2876G", "12088700", "56789012", "divya.iyer@ybl", nullptr, "Family,Kids", nullptr, nullptr},
-    {"Arjun Iyer", "EKVPI9413B", "12095300", "67890123", "arjun.iyer@ibl", nullptr, "Family,Kids", nullptr, nullptr},
-    {"Vikram Shah", "CZLPS6608R", "12091400", "45678901", "vikram.shah@kotak811", "Vikram (college)", "Friends",
-     nullptr, nullptr},
+    {"Divya Iyer", "DHXPI2876G", "12088700", "56789012", "divya.iyer@ybl", nullptr, "Family,Kids", nullptr,
+     nullptr},
+    {"Arjun Iyer", "EKVPI9413B", "12095300", "67890123", "arjun.iyer@ibl", nullptr, "Family,Kids", nullptr,
+     nullptr},
+    {"Vikram Shah", "CZLPS6608R", "12091400", "45678901", "vikram.shah@kotak811", "Vikram (college)",
+     "Friends", nullptr, nullptr},
     // Needs attention: the client id ends in 0000, which the demat verification stand-in does not find.
-    {"Sunita Rao", "BWEPR4127J", "IN302902", "60890000", "sunita.rao@oksbi", nullptr, "Friends", nullptr, nullptr},
+    {"Sunita Rao", "BWEPR4127J", "IN302902", "60890000", "sunita.rao@oksbi", nullptr, "Friends", nullptr,
+     nullptr},
 }};
 
 constexpr std::array<DemoAccount, 10> kRohan{{
@@ -57,16 +61,18 @@ constexpr std::array<DemoAccount, 10> kRohan{{
      nullptr},
     {"Anjali Mehta", "BQTPM7315D", "12088700", "45678123", "anjali.m@ybl", nullptr, "Family", "HDFC0000408",
      "50100345678923"},
-    {"Suresh Mehta", "AFHPM2294Q", "12081800", "33221144", "suresh.mehta@oksbi", "Dad's Upstox", "Family,Parents",
-     "SBIN0001707", "30211456789"},
+    {"Suresh Mehta", "AFHPM2294Q", "12081800", "33221144", "suresh.mehta@oksbi", "Dad's Upstox",
+     "Family,Parents", "SBIN0001707", "30211456789"},
     {"Leela Mehta", "AGWPM5519H", "IN300476", "20456789", "leela.mehta@hdfcbank", nullptr, "Family,Parents",
      "HDFC0000861", "50100456789034"},
-    {"Kabir Mehta", "DJMPM8842A", "12033200", "56781234", "kabir.m@paytm", nullptr, "Family", nullptr, nullptr},
-    {"Suresh Mehta HUF", "AAJHS4410C", "12010900", "78901234", "suresh.mehta@oksbi", "Family HUF", "Family,HUF",
-     "SBIN0001707", "30211987654"},
-    {"Neha Kapoor", "EPLPK3076M", "12082500", "67812345", "neha.kapoor@axl", nullptr, "Friends", nullptr, nullptr},
-    {"Vikram Shah", "CZLPS6608R", "IN300214", "30567890", "vikram.shah@kotak811", "Vikram (college)", "Friends",
-     "HDFC0000332", "50100567890145"},
+    {"Kabir Mehta", "DJMPM8842A", "12033200", "56781234", "kabir.m@paytm", nullptr, "Family", nullptr,
+     nullptr},
+    {"Suresh Mehta HUF", "AAJHS4410C", "12010900", "78901234", "suresh.mehta@oksbi", "Family HUF",
+     "Family,HUF", "SBIN0001707", "30211987654"},
+    {"Neha Kapoor", "EPLPK3076M", "12082500", "67812345", "neha.kapoor@axl", nullptr, "Friends", nullptr,
+     nullptr},
+    {"Vikram Shah", "CZLPS6608R", "IN300214", "30567890", "vikram.shah@kotak811", "Vikram (college)",
+     "Friends", "HDFC0000332", "50100567890145"},
     // Needs attention (client id ending in 0000).
     {"Ishaan Mehta", "FGRPM1629T", "12089400", "11110000", "ishaan.mehta@upi", nullptr, "Family", nullptr,
      nullptr},
@@ -135,16 +141,17 @@ Json bodyOf(const DemoAccount& a) {
 // The circle's values follow from each member's place in the list, so every start builds the same accounts.
 std::vector<Json> priyasAccounts() {
     std::vector<Json> out;
-    out.push_back(bodyOf({"Priya Nair", "BGNPN5832F", "12081600", "24681357", "priya.nair@okaxis", "My Zerodha",
-                          "MySelf", "HDFC0000644", "50100678901256"}));
-    out.push_back(bodyOf({"Priya Nair", "BGNPN5832F", "IN300214", "13572468", "priyanair@kotak811", "Kotak 3-in-1",
-                          "MySelf", nullptr, nullptr}));
+    out.push_back(bodyOf({"Priya Nair", "BGNPN5832F", "12081600", "24681357", "priya.nair@okaxis",
+                          "My Zerodha", "MySelf", "HDFC0000644", "50100678901256"}));
+    out.push_back(bodyOf({"Priya Nair", "BGNPN5832F", "IN300214", "13572468", "priyanair@kotak811",
+                          "Kotak 3-in-1", "MySelf", nullptr, nullptr}));
     for (std::size_t i = 0; i < kCircle.size(); ++i) {
         const auto& m = kCircle[i];
         const std::string name = m.name;
         const char surname = name[name.rfind(' ') + 1];
         const auto n = static_cast<int>(i);
-        std::string pan = {'A', static_cast<char>('B' + n % 24), static_cast<char>('C' + (n * 7) % 23), 'P', surname};
+        std::string pan = {'A', static_cast<char>('B' + n % 24), static_cast<char>('C' + (n * 7) % 23), 'P',
+                           surname};
         pan += std::to_string(2000 + n * 271) + static_cast<char>('A' + (n * 11) % 26);
         std::string first = name.substr(0, name.find(' '));
         for (char& c : first) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -153,9 +160,15 @@ std::vector<Json> priyasAccounts() {
         const std::string client = i == 13 ? "48150000" : std::to_string(31000000 + n * 104729 + 7);
         const bool bank = i % 3 == 0;
         const std::string account = std::to_string(20000000000LL + static_cast<long long>(n) * 7654321);
-        const DemoAccount a{m.name, pan.c_str(), m.dp, client.c_str(), upi.c_str(),
-                            i == 4 ? "Anil's ICICI account" : nullptr, m.tags,
-                            bank ? kIfscs[i % kIfscs.size()] : nullptr, bank ? account.c_str() : nullptr};
+        const DemoAccount a{m.name,
+                            pan.c_str(),
+                            m.dp,
+                            client.c_str(),
+                            upi.c_str(),
+                            i == 4 ? "Anil's ICICI account" : nullptr,
+                            m.tags,
+                            bank ? kIfscs[i % kIfscs.size()] : nullptr,
+                            bank ? account.c_str() : nullptr};
         out.push_back(bodyOf(a));
     }
     return out;
@@ -189,11 +202,13 @@ void seedDemoAccounts(App& app) {
     const std::array<std::vector<Json>, 3> perUser = {
         [] {
             std::vector<Json> v;
+            v.reserve(std::size(kMeera));
             for (const auto& a : kMeera) v.push_back(bodyOf(a));
             return v;
         }(),
         [] {
             std::vector<Json> v;
+            v.reserve(std::size(kRohan));
             for (const auto& a : kRohan) v.push_back(bodyOf(a));
             return v;
         }(),
