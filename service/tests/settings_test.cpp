@@ -124,7 +124,26 @@ INSTANTIATE_TEST_SUITE_P(
                      kHome,
                      "",
                      [](const Settings& s) { EXPECT_EQ(s.generatedIpos, 300); }},
-        SettingsCase{"GeneratedIposTooMany", {"--generated-ipos", "100000"}, kHome, "out of range", nullptr}),
+        SettingsCase{"GeneratedIposTooMany", {"--generated-ipos", "100000"}, kHome, "out of range", nullptr},
+        SettingsCase{"SqliteUnlessADatabaseIsNamed",
+                     {},
+                     kHome,
+                     "",
+                     [](const Settings& s) {
+                         EXPECT_TRUE(s.databaseUrl.empty());
+                         EXPECT_EQ(s.databasePool, 10);
+                     }},
+        SettingsCase{
+            "DatabaseFromEnvironment",
+            {"--database-pool", "4"},
+            {{"HOME", "/h"}, {"VELLORA_DATABASE_URL", "postgresql://vellora@db.internal:5432/vellora"}},
+            "",
+            [](const Settings& s) {
+                EXPECT_EQ(s.databaseUrl, "postgresql://vellora@db.internal:5432/vellora");
+                EXPECT_EQ(s.databasePool, 4);
+            }},
+        SettingsCase{"BlankDatabaseUrl", {"--database-url", "  "}, kHome, "must not be empty", nullptr},
+        SettingsCase{"DatabasePoolOutOfRange", {"--database-pool", "0"}, kHome, "out of range", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsHelp, ListsEveryFlagAndItsVariable) {
@@ -136,7 +155,8 @@ TEST(SettingsHelp, ListsEveryFlagAndItsVariable) {
     for (const char* text :
          {"--port", "--data-dir", "--jwt-secret", "VELLORA_JWT_SECRET", "--admin-mobiles",
           "--allowed-origins", "--sms-outbox", "--clock-offset-ms", "--demo-seed", "--print-demo-users",
-          "--enable-test-clock", "--otp-send-limit", "--generated-ipos"}) {
+          "--enable-test-clock", "--otp-send-limit", "--generated-ipos", "--database-url",
+          "VELLORA_DATABASE_URL", "--database-pool", "--data-key"}) {
         EXPECT_NE(help.find(text), std::string::npos) << text;
     }
 }

@@ -33,6 +33,13 @@ const FlagInfo kFlags[] = {
      "Secret (at least 32 characters) from which the keys that encrypt PAN, demat, UPI and bank numbers\n"
      "      at rest are derived. Prefer the environment variable. Without it a random key is generated once\n"
      "      into <data-dir>/data-key (mode 0600). Losing it makes the stored numbers unreadable."},
+    {"--database-url", "VELLORA_DATABASE_URL", true,
+     "PostgreSQL connection string (postgresql://user@host:port/dbname or key=value form) of the database\n"
+     "      that several service nodes share. Prefer the environment variable, or a password file\n"
+     "      (PGPASSFILE), as the string may hold a password. Without it the store is SQLite in the data "
+     "folder."},
+    {"--database-pool", "VELLORA_DATABASE_POOL", true,
+     "Connections this node keeps to PostgreSQL at most (default 10); requests wait for a free one."},
     {"--admin-mobiles", "VELLORA_ADMIN_MOBILES", true,
      "Comma-separated 10-digit mobile numbers with administrator rights (default {admins}, from\n"
      "      config/vellora.json like the portal build's default list)."},
@@ -150,6 +157,14 @@ void apply(Settings& s, const FlagInfo& f, const std::string& value) {
     } else if (flag == "--data-key") {
         if (value.size() < 32) throw SettingsError("--data-key: must be at least 32 characters");
         s.dataKey = value;
+    } else if (flag == "--database-url") {
+        // Checked for shape only: whether the server answers is found out at start, with libpq's reason.
+        if (value.find_first_not_of(" \t") == std::string::npos)
+            throw SettingsError("--database-url: must not be empty");
+        if (value.find('\n') != std::string::npos) throw SettingsError("--database-url: must be one line");
+        s.databaseUrl = value;
+    } else if (flag == "--database-pool") {
+        s.databasePool = static_cast<int>(parseInteger(flag, value, 1, 500));
     } else if (flag == "--admin-mobiles") {
         auto list = splitList(value);
         for (const auto& m : list) {

@@ -25,6 +25,9 @@ struct Settings {
     std::string jwtSecret;
     // Empty means: read or create `data-key` in the data folder. Several nodes must share one value.
     std::string dataKey;
+    // Empty means: SQLite in the data folder. Otherwise a PostgreSQL connection string shared by every node.
+    std::string databaseUrl;
+    int databasePool = 10;  // connections each node keeps to PostgreSQL at most
     std::vector<std::string> adminMobiles = defaultAdminMobiles();
     std::vector<std::string> allowedOrigins;
     std::filesystem::path smsOutbox;  // empty means <dataDir>/sms-outbox.txt
