@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "domain/bid_sweeper.h"
 #include "http/server.h"
 #include "seed/demo.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         std::cout << "listening on http://127.0.0.1:" << port << std::endl;
         std::cout << "data folder " << settings.dataDir.string() << "; SMS outbox "
                   << settings.smsOutbox.string() << std::endl;
+        std::cout << "store " << app.db().describe() << std::endl;
         std::cout << "administrator mobiles:";
         for (const auto& m : settings.adminMobiles) std::cout << ' ' << m;
         std::cout << std::endl;
@@ -68,9 +70,13 @@ int main(int argc, char** argv) {
                 }
             }
         });
+        // Bid outcomes and mandate reminders go out while nobody reads the bids.
+        BidSweeper sweeper(app);
+        sweeper.start();
         const bool ok = server.run();
         done = true;
         waiter.join();
+        sweeper.stop();
         return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vellora-service: %s\n", e.what());

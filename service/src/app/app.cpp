@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "domain/ipo_catalog.h"
+#include "outside/gmp_feed.h"
 
 namespace vellora::svc {
 
@@ -18,11 +19,14 @@ App::App(Settings settings) : settings_(std::move(settings)), clock_(settings_.c
     cipher_ = std::make_unique<FieldCipher>(settings_.dataKey.empty()
                                                 ? readOrCreateSecretFile(settings_.dataDir / "data-key")
                                                 : settings_.dataKey);
-    db_ = openSqlite((settings_.dataDir / "vellora.db").string());
+    db_ = settings_.databaseUrl.empty()
+              ? openSqlite((settings_.dataDir / "vellora.db").string())
+              : openPostgres(settings_.databaseUrl, static_cast<std::size_t>(settings_.databasePool));
     db_->migrate();
     outbox_ = std::make_unique<Outbox>(settings_.smsOutbox);
     ipos_ = std::make_unique<IpoCatalog>(*db_);
     ipos_->load();
+    gmpFeed_ = std::make_unique<FileGmpFeed>(settings_.gmpFeed);
 }
 
 App::~App() = default;

@@ -17,73 +17,76 @@ std::string migrationSql(const std::string& text, Engine engine) {
 const std::vector<std::string>& migrations() {
     static const std::vector<std::string> all = {
         // 1: users, sign-in codes, e-mail codes, devices, notifications, app versions, IPO records, settings.
+        // Data folders made before PostgreSQL joined hold this entry with INTEGER column types and a
+        // COLLATE NOCASE symbol index. They need no change: SQLite stores and compares integers alike under
+        // either type name, and both indexes refuse the same symbols.
         R"SQL(
 CREATE TABLE users (
     id {{ID}},
     mobile TEXT NOT NULL UNIQUE,
     name TEXT NOT NULL DEFAULT '',
     email TEXT NOT NULL DEFAULT '',
-    email_verified INTEGER NOT NULL DEFAULT 0,
+    email_verified BIGINT NOT NULL DEFAULT 0,
     dob TEXT,
     status TEXT NOT NULL DEFAULT 'active' CHECK (status IN ('active', 'deactivated', 'deleted')),
-    deleted_at INTEGER,
+    deleted_at BIGINT,
     delete_reason TEXT,
-    created_at INTEGER NOT NULL,
-    updated_at INTEGER NOT NULL
+    created_at BIGINT NOT NULL,
+    updated_at BIGINT NOT NULL
 );
 CREATE TABLE otp_codes (
     mobile TEXT PRIMARY KEY,
     code_hash TEXT NOT NULL,
-    expires_at INTEGER NOT NULL,
-    failed_attempts INTEGER NOT NULL DEFAULT 0,
-    window_start INTEGER NOT NULL,
-    sends_in_window INTEGER NOT NULL DEFAULT 0
+    expires_at BIGINT NOT NULL,
+    failed_attempts BIGINT NOT NULL DEFAULT 0,
+    window_start BIGINT NOT NULL,
+    sends_in_window BIGINT NOT NULL DEFAULT 0
 );
 CREATE TABLE email_codes (
-    user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    user_id BIGINT PRIMARY KEY NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     email TEXT NOT NULL,
     code_hash TEXT NOT NULL,
-    expires_at INTEGER NOT NULL,
-    failed_attempts INTEGER NOT NULL DEFAULT 0
+    expires_at BIGINT NOT NULL,
+    failed_attempts BIGINT NOT NULL DEFAULT 0
 );
 CREATE TABLE devices (
     id {{ID}},
-    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     token TEXT NOT NULL,
     platform TEXT NOT NULL DEFAULT '',
     registration TEXT NOT NULL DEFAULT '{}',
-    updated_at INTEGER NOT NULL,
+    updated_at BIGINT NOT NULL,
     UNIQUE (user_id, token)
 );
 CREATE TABLE notifications (
     id {{ID}},
-    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     title TEXT NOT NULL,
     message TEXT NOT NULL,
     type TEXT,
     data TEXT,
     logo_url TEXT,
-    is_read INTEGER NOT NULL DEFAULT 0,
-    created_at INTEGER NOT NULL,
-    read_at INTEGER
+    is_read BIGINT NOT NULL DEFAULT 0,
+    created_at BIGINT NOT NULL,
+    read_at BIGINT
 );
 CREATE INDEX notifications_by_user ON notifications (user_id, created_at DESC, id DESC);
 CREATE TABLE app_versions (
     platform TEXT PRIMARY KEY,
     version TEXT NOT NULL,
     release_notes TEXT NOT NULL DEFAULT '',
-    is_active INTEGER NOT NULL DEFAULT 1,
-    maintenance INTEGER NOT NULL DEFAULT 0,
+    is_active BIGINT NOT NULL DEFAULT 1,
+    maintenance BIGINT NOT NULL DEFAULT 0,
     maintenance_message TEXT NOT NULL DEFAULT '',
-    updated_at INTEGER NOT NULL
+    updated_at BIGINT NOT NULL
 );
 CREATE TABLE ipos (
-    id INTEGER PRIMARY KEY,
+    id BIGINT PRIMARY KEY NOT NULL,
     symbol TEXT NOT NULL,
     record TEXT NOT NULL,
-    updated_at INTEGER NOT NULL
+    updated_at BIGINT NOT NULL
 );
-CREATE UNIQUE INDEX ipos_by_symbol ON ipos (symbol COLLATE NOCASE);
+CREATE UNIQUE INDEX ipos_by_symbol ON ipos (lower(symbol));
 CREATE TABLE meta (
     key TEXT PRIMARY KEY,
     value TEXT NOT NULL
@@ -136,7 +139,79 @@ CREATE TABLE idempotency_keys (
     PRIMARY KEY (user_id, scope, request_key)
 );
 )SQL",
-        // 3: one owner per device token, and the counters behind the code limits. Sign-in devices were keyed
+        // 3: bids. Each bid keeps its own sealed copy of the applicant's PAN, demat number and UPI ID (the
+        // account may change or go later). A bid is live until cancelled, and one PAN holds at most one live
+        // bid per IPO and category across all users. `version` grows with every change, so a transition is a
+        // conditional update that only one writer wins. The events are the audit trail; the counters hand out
+        // application numbers per IPO; the refresh marks keep the refresh limits in the database.
+        R"SQL(
+CREATE TABLE bids (
+    id {{ID}},
+    user_id BIGINT NOT NULL REFERENCES users(id),
+    placed_by BIGINT NOT NULL,
+    applicant_id BIGINT NOT NULL REFERENCES applicants(id),
+    ipo_id BIGINT NOT NULL,
+    ipo_symbol TEXT NOT NULL,
+    ipo_name TEXT NOT NULL,
+    exchange TEXT NOT NULL,
+    applicant_name TEXT NOT NULL,
+    pan_enc TEXT NOT NULL,
+    pan_hash TEXT NOT NULL,
+    demat_enc TEXT NOT NULL,
+    upi_enc TEXT NOT NULL,
+    nse_category TEXT NOT NULL,
+    nse_sub_category TEXT NOT NULL CHECK (nse_sub_category IN ('IND', 'SHA', 'EMP')),
+    bid_quantity BIGINT NOT NULL,
+    bid_price BIGINT NOT NULL,
+    bid_amount BIGINT NOT NULL,
+    bid_at_cutoff BIGINT NOT NULL,
+    platform BIGINT NOT NULL,
+    status TEXT NOT NULL CHECK (status IN ('PENDING', 'SUCCESS', 'FAILED', 'CANCELLED')),
+    stage TEXT NOT NULL CHECK (stage IN ('QUEUED', 'MANDATE', 'DONE')),
+    stage_since BIGINT NOT NULL,
+    mandate_plan TEXT NOT NULL DEFAULT '',
+    cycle BIGINT NOT NULL DEFAULT 1,
+    reminder_sent BIGINT NOT NULL DEFAULT 0,
+    application_number TEXT,
+    bid_reference TEXT,
+    message TEXT NOT NULL DEFAULT '',
+    description TEXT NOT NULL DEFAULT '',
+    version BIGINT NOT NULL DEFAULT 1,
+    created_at BIGINT NOT NULL,
+    submitted_at BIGINT,
+    modified_at BIGINT,
+    deleted_at BIGINT,
+    deleted_reason TEXT,
+    deleted_by BIGINT
+);
+CREATE UNIQUE INDEX bids_one_live_per_pan ON bids (ipo_id, pan_hash, nse_sub_category)
+    WHERE status <> 'CANCELLED';
+CREATE UNIQUE INDEX bids_by_application ON bids (ipo_id, application_number);
+CREATE INDEX bids_by_ipo_user ON bids (ipo_id, user_id, version);
+CREATE INDEX bids_by_user ON bids (user_id, id, version);
+CREATE INDEX bids_pending ON bids (ipo_id) WHERE status = 'PENDING';
+CREATE TABLE bid_events (
+    id {{ID}},
+    bid_id BIGINT NOT NULL REFERENCES bids(id),
+    happened_at BIGINT NOT NULL,
+    from_status TEXT,
+    to_status TEXT NOT NULL,
+    reason TEXT NOT NULL,
+    actor TEXT NOT NULL CHECK (actor IN ('user', 'admin', 'exchange')),
+    actor_user_id BIGINT
+);
+CREATE INDEX bid_events_by_bid ON bid_events (bid_id, id);
+CREATE TABLE ipo_application_counters (
+    ipo_id BIGINT PRIMARY KEY,
+    next_number BIGINT NOT NULL,
+    updated_at BIGINT NOT NULL
+);
+CREATE TABLE bid_refresh_marks (
+    mark TEXT PRIMARY KEY,
+    refreshed_at BIGINT NOT NULL
+);
+)SQL",
+        // 4: one owner per device token, and the counters behind the code limits. Sign-in devices were keyed
         // by the browser alone, so two users of the same browser shared a token: they are told apart by user
         // first; then each remaining token stays with its first registration.
         R"SQL(

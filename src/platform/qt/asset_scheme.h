@@ -2,14 +2,21 @@
 
 #include <QWebEngineUrlSchemeHandler>
 
+#include <string_view>
+
 #include "assets.h"
+#include "navigation.h"
+#include "vellora/build_config.h"
 
 namespace vellora::qt {
 
-// The embedded portal's origin. The scheme is registered with a host so the origin is an ordinary one
-// (storage, CORS) and the service can allow it by name.
-inline constexpr char kAssetOrigin[] = "vellora://app";
-inline constexpr char kEmbeddedStartUrl[] = "vellora://app/index.html";
+// The embedded portal's origin (config/vellora.json, which the service's default allowed origins read too).
+// The scheme is registered with a host so the origin is an ordinary one (storage, CORS) and the service can
+// allow it by name.
+inline constexpr std::string_view kAssetOrigin = build::kAssetOrigin;
+static_assert(kAssetOrigin.substr(0, kAssetScheme.size()) == kAssetScheme &&
+                  kAssetOrigin.substr(kAssetScheme.size(), 3) == "://",
+              "the asset origin must use the registered asset scheme");
 
 // Must run before QApplication is created.
 void RegisterAssetScheme();
