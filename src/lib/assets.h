@@ -54,9 +54,6 @@ struct AssetResponse {
     std::string_view content_type;
 };
 
-// Percent-decodes bytes; a "%" not followed by two hex digits stays as it is.
-std::string PercentDecode(std::string_view text);
-
 // The request path (as it appears in the URL, still percent-encoded) to the table entry that answers it:
 // the path itself, then path + ".html", then path + "/index.html", then "index.html".
 // Nothing only when even "/index.html" is missing from the table.

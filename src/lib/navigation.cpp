@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "start_address.h"
+#include "text.h"
 #include "url.h"
 
 namespace vellora {
@@ -21,18 +22,6 @@ bool Contains(const std::array<std::string_view, N>& list, std::string_view valu
         if (item == value) return true;
     }
     return false;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 std::string AssetHost() {
@@ -59,10 +48,7 @@ NavigationVerdict DecideNavigation(std::string_view url_text, std::string_view p
         if (!public_portal_host.empty() && EqualsIgnoringAsciiCase(url->host, public_portal_host)) {
             return NavigationVerdict::kAllow;
         }
-        std::string host = url->host;
-        for (char& c : host) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
+        const std::string host = AsciiLowerCopy(url->host);
         if (host == "[::1]" || host == "localhost" || host == "127.0.0.1" || host == AssetHost() ||
             host == "asset.localhost") {
             return NavigationVerdict::kAllow;

@@ -1,29 +1,16 @@
 // Navigation policy, new windows and downloads in the real shell: outside addresses go to the opener
 // (a recording stand-in, VELLORA_OPENER_COMMAND), the page stays, downloads land in ~/Downloads.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDisplay, makeHome, launch, waitFor, sleep } from './lib/shell.mjs';
+import { makeHome, launch, waitFor, sleep } from './lib/shell.mjs';
+import { useShell } from './lib/fixture.mjs';
 
-let display;
-let home;
-let shell;
-
-before(async () => {
-  display = await startDisplay();
-  home = makeHome();
-  shell = await launch({ display, home });
-  await shell.page.waitForFunction(() => window.fixtureLoaded === true);
-});
-
-after(async () => {
-  await shell?.stop();
-  await display?.stop();
-  home?.remove();
-});
+const context = useShell();
 
 test('links to outside sites and mail go to the opener; the page stays; local files do nothing', async () => {
+  const { home, shell } = context;
   const { page } = shell;
   // Playwright's own click helpers need a newer engine than Qt 6.4's; the DOM click is the same activation.
   const click = (selector) => page.evaluate((s) => document.querySelector(s).click(), selector);
@@ -42,6 +29,7 @@ test('links to outside sites and mail go to the opener; the page stays; local fi
 });
 
 test('window.open never opens a window: an https address goes to the opener, others do nothing', async () => {
+  const { display, home } = context;
   const other = makeHome();
   // The page asks at start, before the driver attaches (see the fixture's script).
   const opening = await launch({
@@ -68,6 +56,7 @@ test('window.open never opens a window: an https address goes to the opener, oth
 });
 
 test('a blob: download lands in Downloads as "download"; the template keeps its own name', async () => {
+  const { home, shell } = context;
   const { page } = shell;
   const blobUrl = await page.evaluate(() => {
     const url = URL.createObjectURL(new Blob(['a,b\n1,2\n'], { type: 'text/csv' }));

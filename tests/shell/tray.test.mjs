@@ -1,11 +1,11 @@
 // The tray icon of the real shell: with an XEmbed tray host (trayer) its menu shows, hides and quits the
 // shell and switches start at login; without a host the shell says so and a close still only hides.
-import { test, describe, before, after } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDisplay, makeHome, launch, waitFor, windowId, x, x11Close, sleep } from './lib/shell.mjs';
+import { waitFor, windowId, x, closeWindow, sleep } from './lib/shell.mjs';
+import { useShell } from './lib/fixture.mjs';
 
 const entryOf = (home) => join(home.home, '.config/autostart/com.northlake.vellora.desktop');
 const markerOf = (home) => join(home.dataHome, 'com.northlake.vellora/autostart-initialized');
@@ -51,35 +51,10 @@ async function chooseTrayItem(display, icon, button, n) {
 }
 
 describe('with a tray host', () => {
-  let display;
-  let home;
-  let shell;
-  let trayer;
-
-  before(async () => {
-    display = await startDisplay();
-    trayer = spawn('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '200', '--height', '32'], {
-      env: { ...process.env, DISPLAY: display.display },
-      stdio: 'ignore',
-    });
-    // The host must own the tray selection before the shell looks for it.
-    await waitFor(async () => {
-      const { stdout } = await x(display, 'xwininfo', '-root', '-tree');
-      return stdout.includes('"panel"');
-    }, { what: 'the tray host' });
-    home = makeHome();
-    shell = await launch({ display, home });
-    await shell.page.waitForFunction(() => window.fixtureLoaded === true);
-  });
-
-  after(async () => {
-    await shell?.stop?.();
-    trayer?.kill('SIGTERM');
-    await display?.stop();
-    home?.remove();
-  });
+  const context = useShell({ trayHost: true });
 
   test('the first run enables start at login and writes the marker; the icon sits in the tray', async () => {
+    const { display, home, shell } = context;
     assert.ok(!shell.stderr.includes('tray icon could not be created'), shell.stderr);
     assert.equal(readFileSync(markerOf(home), 'utf8'), '1');
     assert.match(readFileSync(entryOf(home), 'utf8'), /^Exec="[^"]*vellora-fixture"$/m);
@@ -87,6 +62,7 @@ describe('with a tray host', () => {
   });
 
   test('Hide and Show Vellora, from left and right clicks', async () => {
+    const { display, shell } = context;
     const main = await windowId(display, shell.child.pid);
     const icon = await trayIcon(display);
     await chooseTrayItem(display, icon, 1, 2); // Hide
@@ -97,6 +73,7 @@ describe('with a tray host', () => {
   });
 
   test('Open at Login switches the registration off and on again', async () => {
+    const { display, home, shell } = context;
     const icon = await trayIcon(display);
     await chooseTrayItem(display, icon, 1, 3);
     await waitFor(() => !existsSync(entryOf(home)), { what: 'the autostart entry to go' });
@@ -106,6 +83,7 @@ describe('with a tray host', () => {
   });
 
   test('Quit ends the process with exit code 0', async () => {
+    const { display, shell } = context;
     const icon = await trayIcon(display);
     await shell.browser.close().catch(() => {});
     await chooseTrayItem(display, icon, 1, 4);
@@ -116,30 +94,16 @@ describe('with a tray host', () => {
 });
 
 describe('without a tray host', () => {
-  let display;
-  let home;
-  let shell;
-
-  before(async () => {
-    display = await startDisplay();
-    home = makeHome();
-    shell = await launch({ display, home });
-    await shell.page.waitForFunction(() => window.fixtureLoaded === true);
-  });
-
-  after(async () => {
-    await shell?.stop?.();
-    await display?.stop();
-    home?.remove();
-  });
+  const context = useShell();
 
   test('the failure line appears, the shell runs on, and closing the window still hides it', async () => {
+    const { display, shell } = context;
     assert.ok(
       shell.lines().includes('tray icon could not be created: no system tray is available on this desktop'),
       shell.stderr,
     );
     const id = await windowId(display, shell.child.pid);
-    await x(display, x11Close, id);
+    await closeWindow(display, id);
     await waitFor(async () => (await mapState(display, id)) === 'IsUnMapped', { what: 'the window to hide' });
     await sleep(500);
     assert.ok(shell.alive());

@@ -9,7 +9,8 @@ import { mkdtempSync, writeFileSync, readFileSync, existsSync, readdirSync, rmSy
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startDisplay, makeHome, launch, waitFor, x, sleep } from './lib/shell.mjs';
+import { makeHome, launch, waitFor, x, sleep } from './lib/shell.mjs';
+import { useDisplay } from './lib/fixture.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const secretKey = join(root, 'tests/fixtures/update/test-key.sec');
@@ -94,14 +95,13 @@ function processesOf(home) {
 }
 
 describe('update check', () => {
-  let display;
+  const context = useDisplay();
   let server;
   let work;
   let pkg;
   let goodSignature;
 
   before(async () => {
-    display = await startDisplay();
     server = await startServer();
     work = mkdtempSync(join(tmpdir(), 'vellora-update-'));
     pkg = makePackage(work);
@@ -110,7 +110,6 @@ describe('update check', () => {
 
   after(async () => {
     server?.close();
-    await display?.stop();
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
@@ -120,7 +119,7 @@ describe('update check', () => {
     server.state.requests = [];
     let shell;
     try {
-      shell = await launch({ display, home, env: { VELLORA_UPDATER_ENDPOINT: `${server.base}/latest.json` } });
+      shell = await launch({ display: context.display, home, env: { VELLORA_UPDATER_ENDPOINT: `${server.base}/latest.json` } });
       await scenario(shell, home);
     } finally {
       await shell?.stop?.();
@@ -145,9 +144,9 @@ describe('update check', () => {
     // The restarted shell finds itself up to date.
     server.state.afterDownload = () => (server.state.manifest = manifest(server.base, '1.0.0', goodSignature));
     await withShell(async (shell, home) => {
-      const box = await waitFor(() => findBox(display, 'Update available'), { what: 'the question', timeout: 20000 });
+      const box = await waitFor(() => findBox(context.display, 'Update available'), { what: 'the question', timeout: 20000 });
       assert.ok(box);
-      await answerBox(display, 'Update available', 'Return');
+      await answerBox(context.display, 'Update available', 'Return');
       const { code } = await Promise.race([shell.exited, sleep(30000).then(() => ({ code: 'timeout' }))]);
       assert.equal(code, 0, shell.stderr);
       assert.deepEqual(readFileSync(pkg.record, 'utf8').split('\n').filter(Boolean), ['--passive']);
@@ -172,7 +171,7 @@ describe('update check', () => {
       await withShell(async (shell) => {
         await waitFor(() => server.state.requests.length > 0, { what: 'the manifest request' });
         await sleep(1500);
-        assert.equal(await findBox(display, 'Update available'), undefined, version);
+        assert.equal(await findBox(context.display, 'Update available'), undefined, version);
         assert.ok(!packageRequested(), version);
         assert.ok(shell.alive());
       });
@@ -182,10 +181,10 @@ describe('update check', () => {
   test('Cancel downloads nothing', async () => {
     server.state.manifest = manifest(server.base, '1.2.0', goodSignature);
     await withShell(async (shell) => {
-      await answerBox(display, 'Update available', 'Escape');
+      await answerBox(context.display, 'Update available', 'Escape');
       await sleep(1500);
       assert.ok(!packageRequested());
-      assert.equal(await findBox(display, 'Update failed'), undefined);
+      assert.equal(await findBox(context.display, 'Update failed'), undefined);
       assert.ok(shell.alive());
     });
   });
@@ -211,9 +210,9 @@ describe('update check', () => {
       server.state.package = c.bytes;
       server.state.packageStatus = c.status;
       await withShell(async (shell) => {
-        await answerBox(display, 'Update available', 'Return');
+        await answerBox(context.display, 'Update available', 'Return');
         await waitFor(() => shell.lines().includes(c.line), { what: c.line, timeout: 20000 });
-        await answerBox(display, 'Update failed', 'Return');
+        await answerBox(context.display, 'Update failed', 'Return');
         assert.ok(packageRequested());
         assert.ok(!existsSync(pkg.record), 'nothing unverified ran');
         assert.equal(existsSync(`${pkg.record}.failed`), c.bytes === failing);

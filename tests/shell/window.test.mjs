@@ -1,26 +1,13 @@
 // The window `main`: size limits, the asset origin, the page patch and the close rule.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startDisplay, makeHome, launch, waitFor, windowId, x, x11Close } from './lib/shell.mjs';
+import { waitFor, windowId, x, closeWindow } from './lib/shell.mjs';
+import { useShell } from './lib/fixture.mjs';
 
-let display;
-let home;
-let shell;
-
-before(async () => {
-  display = await startDisplay();
-  home = makeHome();
-  shell = await launch({ display, home });
-  await shell.page.waitForFunction(() => window.fixtureLoaded === true);
-});
-
-after(async () => {
-  await shell?.stop();
-  await display?.stop();
-  home?.remove();
-});
+const context = useShell();
 
 test('the embedded index.html opens from the asset origin at 1440 x 900 and cannot shrink below 1024 x 680', async () => {
+  const { display, shell } = context;
   const { page } = shell;
   assert.equal(page.url(), 'vellora://app/index.html');
   assert.deepEqual(await page.evaluate(() => [innerWidth, innerHeight]), [1440, 900]);
@@ -35,6 +22,7 @@ test('the embedded index.html opens from the asset origin at 1440 x 900 and cann
 });
 
 test('asset requests: version.json by fetch, page paths answer the HTML document, types by content', async () => {
+  const { shell } = context;
   const answers = await shell.page.evaluate(async () => {
     const get = async (path) => {
       const r = await fetch(path);
@@ -60,6 +48,7 @@ test('asset requests: version.json by fetch, page paths answer the HTML document
 });
 
 test('the page patch: one style element after a reload, the decorative pointer query is false', async () => {
+  const { shell } = context;
   const { page } = shell;
   await page.reload();
   await page.waitForFunction(() => window.fixtureLoaded === true);
@@ -98,9 +87,10 @@ test('the page patch: one style element after a reload, the decorative pointer q
 });
 
 test('a close request hides the window and the process stays', async () => {
+  const { display, shell } = context;
   const id = await windowId(display, shell.child.pid);
   assert.ok(id);
-  await x(display, x11Close, id);
+  await closeWindow(display, id);
   await waitFor(async () => (await windowId(display, shell.child.pid)) === undefined, {
     what: 'the window to hide',
   });

@@ -12,7 +12,7 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 const build = resolve(root, process.env.BUILD || 'build');
 export const fixtureShell = process.env.VELLORA_FIXTURE_SHELL || join(build, 'bin/vellora-fixture');
 export const productShell = process.env.VELLORA_SHELL || join(build, 'bin/vellora');
-export const x11Close = join(build, 'bin/vellora-x11-close');
+export const x11Test = join(build, 'bin/vellora-x11-test');
 const run = promisify(execFile);
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -38,9 +38,12 @@ function freePort() {
   });
 }
 
-// One X server per test file; its display number comes back through -displayfd.
+// One X server per test file; its display number comes back through -displayfd. -noreset: by default the
+// server resets when its last client disconnects, and a client that connects during the reset is refused
+// ("cannot open display"). Between two tools of a test (a polling xwininfo going, the tray host coming)
+// the server may have no client at all, so a reset would refuse the next one now and then.
 export async function startDisplay() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp', '-noreset'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
   const display = await new Promise((ok, fail) => {
@@ -153,4 +156,37 @@ export async function windowId(display, pid) {
 
 export async function x(display, command, ...args) {
   return run(command, args, { env: { ...process.env, DISPLAY: display.display } });
+}
+
+// Asks a window to close the way a window manager does (there is none under Xvfb).
+export const closeWindow = (display, id) => x(display, x11Test, 'close', id);
+
+// Starts an XEmbed tray host (Debian's trayer) and waits until it owns the tray selection: the shell looks
+// for a tray once, at start, so the host must be up first.
+export async function startTrayHost(display) {
+  const trayer = spawn('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '200', '--height', '32'], {
+    env: { ...process.env, DISPLAY: display.display },
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let stderr = '';
+  trayer.stderr.on('data', (d) => (stderr += d));
+  const exited = new Promise((r) => trayer.once('exit', r));
+  let ended = false;
+  exited.then(() => (ended = true));
+  await waitFor(
+    async () => {
+      if (ended) throw new Error(`the tray host ended: ${stderr.trim()}`);
+      return x(display, x11Test, 'tray-owner').then(
+        () => true,
+        () => false,
+      );
+    },
+    { what: 'the tray host' },
+  );
+  return {
+    async stop() {
+      if (!ended) trayer.kill('SIGTERM');
+      await exited;
+    },
+  };
 }

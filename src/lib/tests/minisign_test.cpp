@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "test_update_support.h"
 #include "update/minisign.h"
+#include "update_test_support.h"
 
 namespace vellora::update {
 namespace {

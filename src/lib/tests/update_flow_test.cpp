@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "test_update_support.h"
 #include "update/update_check.h"
+#include "update_test_support.h"
 
 namespace vellora::update {
 namespace {

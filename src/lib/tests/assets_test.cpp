@@ -223,20 +223,5 @@ TEST(ContentTypeTest, SignaturesFirstThenExtensions) {
     }
 }
 
-TEST(PercentDecodeTest, DecodesValidSequencesOnly) {
-    const std::pair<const char*, std::string> cases[] = {
-        {"a%20b", "a b"},
-        {"%5f%5F", "__"},
-        {"%", "%"},
-        {"%4", "%4"},
-        {"%G1", "%G1"},
-        {"100%", "100%"},
-        {"%00x", std::string("\0x", 2)},
-        {"%2F", "/"},
-        {"%%41", "%A"},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(PercentDecode(in), out) << in;
-}
-
 }  // namespace
 }  // namespace vellora
