@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "origin.h"
 #include "text.h"
 
 namespace vellora {
@@ -237,6 +238,12 @@ std::optional<AssetResponse> ResolveAsset(const AssetStore& store, std::string_v
         return AssetResponse{key, *body, ContentTypeFor(key, *body)};
     }
     return std::nullopt;
+}
+
+std::optional<AssetResponse> ServeAssetRequest(const AssetStore& store, std::string_view host,
+                                               std::string_view url_path) {
+    if (host != kAssetHost) return std::nullopt;
+    return ResolveAsset(store, url_path);
 }
 
 }  // namespace vellora

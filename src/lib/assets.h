@@ -59,6 +59,11 @@ struct AssetResponse {
 // Nothing only when even "/index.html" is missing from the table.
 std::optional<AssetResponse> ResolveAsset(const AssetStore& store, std::string_view url_path);
 
+// What the asset scheme answers for a request to `host`: the portal's own host is resolved as above; any
+// other host is a second origin with storage of its own and gets nothing (not found).
+std::optional<AssetResponse> ServeAssetRequest(const AssetStore& store, std::string_view host,
+                                               std::string_view url_path);
+
 // Content type from the resolved key and the body: known file signatures first (except for ".svg"),
 // then the extension table; anything else is "text/html".
 std::string_view ContentTypeFor(std::string_view resolved_key, std::string_view body);

@@ -12,9 +12,11 @@ namespace vellora {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kAllowedSchemes{"ipc",   "data",  "blob",
-                                                          "about", "asset", kAssetScheme};
+// Schemes that load in the window whatever they carry. The asset scheme is not among them: it loads only with
+// the portal's own host.
+constexpr std::array<std::string_view, 3> kAllowedSchemes{"data", "blob", "about"};
 constexpr std::array<std::string_view, 4> kExternalSchemes{"tel", "http", "https", "mailto"};
+constexpr std::array<std::string_view, 5> kFrameSchemes{"http", "https", "data", "blob", "about"};
 
 template <std::size_t N>
 bool Contains(const std::array<std::string_view, N>& list, std::string_view value) {
@@ -24,8 +26,9 @@ bool Contains(const std::array<std::string_view, N>& list, std::string_view valu
     return false;
 }
 
-std::string AssetHost() {
-    return std::string(kAssetScheme) + ".localhost";
+bool IsEmbeddedPortal(const Url& url) {
+    return url.scheme == kAssetScheme && url.host == kAssetHost && !url.port && url.username.empty() &&
+           url.password.empty();
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ NavigationVerdict DecideNavigation(std::string_view url_text, std::string_view p
     std::variant<Url, std::string> parsed = ParseUrl(url_text);
     const Url* url = std::get_if<Url>(&parsed);
     if (url == nullptr) return NavigationVerdict::kDrop;
-    if (Contains(kAllowedSchemes, url->scheme)) return NavigationVerdict::kAllow;
+    if (Contains(kAllowedSchemes, url->scheme) || IsEmbeddedPortal(*url)) return NavigationVerdict::kAllow;
 
     if ((url->scheme == "http" || url->scheme == "https") && !url->host.empty()) {
         // The host is compared on its own: user-info, port and path never take part.
@@ -49,10 +52,7 @@ NavigationVerdict DecideNavigation(std::string_view url_text, std::string_view p
             return NavigationVerdict::kAllow;
         }
         const std::string host = AsciiLowerCopy(url->host);
-        if (host == "[::1]" || host == "localhost" || host == "127.0.0.1" || host == AssetHost() ||
-            host == "asset.localhost") {
-            return NavigationVerdict::kAllow;
-        }
+        if (host == "[::1]" || host == "localhost" || host == "127.0.0.1") return NavigationVerdict::kAllow;
         if (desktop_url_override) {
             const std::optional<std::string> trimmed = TrimUnicodeWhitespace(*desktop_url_override);
             if (trimmed && !trimmed->empty()) {
@@ -66,6 +66,12 @@ NavigationVerdict DecideNavigation(std::string_view url_text, std::string_view p
     }
     return Contains(kExternalSchemes, url->scheme) ? NavigationVerdict::kOpenExternally
                                                    : NavigationVerdict::kDrop;
+}
+
+bool AllowFrameNavigation(std::string_view url_text) {
+    std::variant<Url, std::string> parsed = ParseUrl(url_text);
+    const Url* url = std::get_if<Url>(&parsed);
+    return url != nullptr && (Contains(kFrameSchemes, url->scheme) || IsEmbeddedPortal(*url));
 }
 
 NavigationHandler::NavigationHandler(std::string public_portal_host, const Environment& env, Opener& opener,

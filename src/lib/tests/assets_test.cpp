@@ -153,6 +153,16 @@ TEST_F(AssetResolverTest, ServesThePlainBytesOnceDecompressed) {
     EXPECT_EQ(store.Find("/index.htm"), nullptr);
 }
 
+TEST_F(AssetResolverTest, AnswersOnlyThePortalsOwnHost) {
+    const std::optional<AssetResponse> own = ServeAssetRequest(store, "app", "/version.json");
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->resolved_key, "/version.json");
+    // Any other host would run the whole portal as a second origin with its own storage.
+    for (const char* host : {"evil.example", "", "App", "app.", "localhost"}) {
+        EXPECT_FALSE(ServeAssetRequest(store, host, "/index.html").has_value()) << host;
+    }
+}
+
 TEST(AssetStoreTest, EntriesThatDoNotDecodeAreNotServedAndTablesAreChecked) {
     const std::string good = Compress(kHtml);
     const std::string truncated = good.substr(0, good.size() / 2);
