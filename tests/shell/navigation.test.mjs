@@ -20,12 +20,90 @@ test('links to outside sites and mail go to the opener; the page stays; local fi
   await waitFor(() => home.opened().length >= 2, { what: 'the opener to be called' });
   await sleep(500);
   assert.deepEqual(home.opened(), ['https://outside.example/page?x=1', 'mailto:help@vellora.in']);
+  // The opener inherits none of the shell's open files (web storage, engine sockets).
+  assert.deepEqual(home.openerFds(), []);
   assert.equal(page.url(), 'vellora://app/index.html');
   assert.equal(await page.evaluate(() => window.fixtureLoaded), true, 'the document was not replaced');
   // Navigations inside the asset origin stay in the window.
   await page.evaluate(() => location.assign('/accounts/edit/12'));
   await page.waitForFunction(() => location.pathname === '/accounts/edit/12' && window.fixtureLoaded === true);
   assert.equal(home.opened().length, 2);
+});
+
+test('frames and scripts hand nothing to the desktop behind the policy; unserved schemes are dropped', async () => {
+  const { home, shell } = context;
+  const { page } = shell;
+  await page.evaluate(() => location.assign('/index.html'));
+  await page.waitForFunction(() => location.pathname === '/index.html' && window.fixtureLoaded === true);
+  const before = home.opened().length;
+  await page.evaluate(() => {
+    const frame = (src) => {
+      const f = document.createElement('iframe');
+      f.src = src;
+      document.body.append(f);
+    };
+    // Same-origin frames with schemes a frame must not load.
+    for (const src of ['ssh://evil.example', 'mailto:help@vellora.in', 'tel:+911234567890', 'ipc://localhost/x']) frame(src);
+    // A data: frame that makes frames of its own.
+    const inner = ['smb://evil.example/share', 'ms-settings:privacy', 'vscode://file/etc/passwd'];
+    frame(`data:text/html,<script>for (const u of ${JSON.stringify(inner)}) { const f = document.createElement("iframe"); f.src = u; document.body.append(f); }</script>`);
+    // The main frame, by script, link, form and refresh, to schemes nothing serves here.
+    const link = document.createElement('a');
+    link.href = 'ipc://localhost/link';
+    document.body.append(link);
+    link.click();
+    const form = document.createElement('form');
+    form.action = 'asset://localhost/form';
+    document.body.append(form);
+    form.submit();
+    const refresh = document.createElement('meta');
+    refresh.httpEquiv = 'refresh';
+    refresh.content = '0;url=ipc://localhost/refresh';
+    document.head.append(refresh);
+    location.href = 'ipc://localhost/script';
+  });
+  await sleep(3000);
+  assert.deepEqual(home.systemOpened(), [], 'nothing reached the system URL handler');
+  assert.equal(home.opened().length, before, 'nothing went to the opener');
+  assert.equal(page.url(), 'vellora://app/index.html');
+  assert.equal(await page.evaluate(() => window.fixtureLoaded), true, 'the document was not replaced');
+  // The main frame's own mail and phone links still go out, through the opener, by script too.
+  await page.evaluate(() => (location.href = 'tel:+911234567890'));
+  await waitFor(() => home.opened().length > before, { what: 'the opener' });
+  assert.deepEqual(home.opened().slice(before), ['tel:+911234567890']);
+  assert.deepEqual(home.systemOpened(), []);
+});
+
+test('the asset scheme serves only the portal\'s own host', async () => {
+  const { shell } = context;
+  const { page } = shell;
+  const answers = await page.evaluate(async () => {
+    const image = (src) =>
+      new Promise((resolve) => {
+        const img = new Image();
+        img.onload = () => resolve('loaded');
+        img.onerror = () => resolve('failed');
+        img.src = src;
+      });
+    const xhr = (url) =>
+      new Promise((resolve) => {
+        const request = new XMLHttpRequest();
+        request.open('GET', url);
+        request.onload = () => resolve(`status ${request.status}`);
+        request.onerror = () => resolve('failed');
+        request.send();
+      });
+    return {
+      own: await image('vellora://app/favicon.png'),
+      other: await image('vellora://evil.example/favicon.png'),
+      otherXhr: await xhr('vellora://evil.example/version.json'),
+    };
+  });
+  assert.deepEqual(answers, { own: 'loaded', other: 'failed', otherXhr: 'failed' });
+  // A navigation to another host of the scheme is dropped; the page stays.
+  await page.evaluate(() => (location.href = 'vellora://evil.example/index.html'));
+  await sleep(1000);
+  assert.equal(page.url(), 'vellora://app/index.html');
 });
 
 test('window.open never opens a window: an https address goes to the opener, others do nothing', async () => {

@@ -4,38 +4,14 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { waitFor, windowId, x, closeWindow, sleep } from './lib/shell.mjs';
+import { waitFor, windowId, x, closeWindow, sleep, ourWindows, mapState, openMenu } from './lib/shell.mjs';
 import { useShell } from './lib/fixture.mjs';
 
 const entryOf = (home) => join(home.home, '.config/autostart/com.northlake.vellora.desktop');
 const markerOf = (home) => join(home.dataHome, 'com.northlake.vellora/autostart-initialized');
 
-// Our windows as the X server lists them (xdotool's search misses both the reparented icon and the menu).
-async function ourWindows(display) {
-  const { stdout } = await x(display, 'xwininfo', '-root', '-tree');
-  const found = [];
-  for (const line of stdout.split('\n')) {
-    const m = /^\s+(0x[0-9a-f]+) "Vellora": \(.+\)\s+(\d+)x(\d+)\+/.exec(line);
-    if (m) found.push({ id: m[1], width: Number(m[2]), height: Number(m[3]) });
-  }
-  return found;
-}
-
-async function mapState(display, id) {
-  const { stdout } = await x(display, 'xwininfo', '-id', id);
-  return /Map State: (\w+)/.exec(stdout)[1];
-}
-
 // The embedded icon: a small window of ours that the tray host reparented into its panel.
 const trayIcon = async (display) => (await ourWindows(display)).find((w) => w.width > 1 && w.width <= 64 && w.height <= 64);
-
-// The open tray menu: a mapped window of ours, larger than the icon, far smaller than the main window.
-async function openMenu(display) {
-  for (const w of await ourWindows(display)) {
-    if (w.width > 64 && w.width < 600 && w.height < 400 && (await mapState(display, w.id)) === 'IsViewable') return w;
-  }
-  return undefined;
-}
 
 // Opens the tray menu with the given mouse button and activates the n-th item (separators are skipped).
 async function chooseTrayItem(display, icon, button, n) {
@@ -80,6 +56,36 @@ describe('with a tray host', () => {
     await chooseTrayItem(display, icon, 1, 3);
     await waitFor(() => existsSync(entryOf(home)), { what: 'the autostart entry to return' });
     assert.ok(!shell.stderr.includes('failed to update Open at Login'), shell.stderr);
+  });
+
+  test('desktop notifications: granted to the portal, shown from the tray, a click brings the window back', async () => {
+    const { display, home, shell } = context;
+    const { page } = shell;
+    assert.equal(await page.evaluate(() => Notification.requestPermission()), 'granted');
+    const main = await windowId(display, shell.child.pid);
+    await closeWindow(display, main);
+    await waitFor(async () => (await mapState(display, main)) === 'IsUnMapped', { what: 'the window to hide' });
+    const before = await ourWindows(display);
+    await page.evaluate(() => {
+      window.notificationClicked = false;
+      const n = new Notification('Bid updated', { body: 'Tata Capital: SUCCESS\nfor 2 lots' });
+      n.onclick = () => (window.notificationClicked = true);
+    });
+    await waitFor(() => home.notifications().length > 0, { what: 'the notification to be presented' });
+    assert.deepEqual(home.notifications(), ['Bid updated\tTata Capital: SUCCESS for 2 lots']);
+    // The balloon: a new, mapped window of ours.
+    const balloon = await waitFor(
+      async () => {
+        for (const w of await ourWindows(display)) {
+          if (!before.some((b) => b.id === w.id) && (await mapState(display, w.id)) === 'IsViewable') return w;
+        }
+        return undefined;
+      },
+      { what: 'the notification balloon' },
+    );
+    await x(display, 'xdotool', 'mousemove', '--window', balloon.id, '20', '20', 'click', '1');
+    await waitFor(async () => (await mapState(display, main)) === 'IsViewable', { what: 'the window to come back' });
+    await page.waitForFunction(() => window.notificationClicked === true, null, { timeout: 5000 });
   });
 
   test('Quit ends the process with exit code 0', async () => {

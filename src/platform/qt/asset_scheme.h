@@ -6,15 +6,11 @@
 
 namespace vellora::qt {
 
-// The embedded portal's origin. The scheme is registered with a host so the origin is an ordinary one
-// (storage, CORS) and the service can allow it by name.
-inline constexpr char kAssetOrigin[] = "vellora://app";
-inline constexpr char kEmbeddedStartUrl[] = "vellora://app/index.html";
-
 // Must run before QApplication is created.
 void RegisterAssetScheme();
 
-// Answers every request to the asset origin from the compiled-in table.
+// Answers requests to the asset scheme from the compiled-in table: the portal's own host only, every other
+// host is not found.
 class AssetSchemeHandler final : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
