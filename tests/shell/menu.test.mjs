@@ -1,17 +1,16 @@
 // The menu bar of the real shell: its accelerators and the File menu's Exit.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { waitFor, windowId, x, sleep } from './lib/shell.mjs';
 import { useShell } from './lib/fixture.mjs';
 
-const context = useShell();
 let main;
-
-before(async () => {
-  const { display, shell } = context;
-  main = await windowId(display, shell.child.pid);
-  await x(display, 'xdotool', 'windowfocus', '--sync', main).catch(() => {});
-  await x(display, 'xdotool', 'mousemove', '--window', main, '700', '500', 'click', '1');
+const context = useShell({
+  async setup({ display, shell }) {
+    main = await windowId(display, shell.child.pid);
+    await x(display, 'xdotool', 'windowfocus', '--sync', main).catch(() => {});
+    await x(display, 'xdotool', 'mousemove', '--window', main, '700', '500', 'click', '1');
+  },
 });
 
 test('the window carries a menu bar above the 1440 x 900 web view', async () => {

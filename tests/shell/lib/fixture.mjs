@@ -17,8 +17,9 @@ export function useDisplay() {
 }
 
 // An X server, a home and one running shell. `ready` runs on the page before the tests (the fixture
-// portal's script marks itself loaded; pass null for other pages).
-export function useShell({ trayHost = false, binary, env, ready = () => window.fixtureLoaded === true } = {}) {
+// portal's script marks itself loaded; pass null for other pages); `setup(context)` then runs in the same
+// hook (node:test does not promise that a file's later top-level hook waits for this one).
+export function useShell({ trayHost = false, binary, env, ready = () => window.fixtureLoaded === true, setup } = {}) {
   const context = {};
   before(async () => {
     context.display = await startDisplay();
@@ -26,6 +27,7 @@ export function useShell({ trayHost = false, binary, env, ready = () => window.f
     context.home = makeHome();
     context.shell = await launch({ display: context.display, home: context.home, binary, env });
     if (ready) await context.shell.page.waitForFunction(ready);
+    if (setup) await setup(context);
   });
   after(async () => {
     await context.shell?.stop?.();
