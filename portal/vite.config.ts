@@ -4,6 +4,8 @@ import { fileURLToPath } from 'node:url';
 import { readBuildId, readSettings } from './core/config/settings.ts';
 import { siteFiles } from './core/config/build/site-files.ts';
 import { firstScreenBudget } from './core/config/build/budget.ts';
+import { sampleWorkbook } from './accounts/build/sampleWorkbook.ts';
+import { readRemoteLogos } from './catalogues/logos.ts';
 
 // The desktop shell runs Chromium 102: scripts and styles are lowered to what it understands.
 const shellEngine = 'chrome102';
@@ -15,10 +17,12 @@ export default defineConfig(({ mode }) => {
   return {
     root: fileURLToPath(new URL('.', import.meta.url)),
     base: '/',
-    plugins: [react(), siteFiles(settings, buildId), firstScreenBudget()],
+    plugins: [react(), siteFiles(settings, buildId), sampleWorkbook(), firstScreenBudget()],
     define: {
       __VELLORA_SETTINGS__: JSON.stringify(settings),
       __VELLORA_BUILD_ID__: JSON.stringify(buildId),
+      // Broker and bank logos by address: off unless VELLORA_REMOTE_LOGOS=1.
+      __VELLORA_REMOTE_LOGOS__: JSON.stringify(readRemoteLogos(process.env.VELLORA_REMOTE_LOGOS)),
     },
     build: {
       target: shellEngine,

@@ -1,20 +1,9 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
-
-vi.mock('../core/config', () => ({
-  apiBaseUrl: 'http://svc.test/api',
-  settings: { adminMobiles: [], serviceOrigin: 'http://svc.test' },
-}));
-
-const { api } = await import('../core/api');
-await import('./index');
-
-afterEach(() => vi.unstubAllGlobals());
-
-function stubFetch(status: number, body: string) {
-  const fetchMock = vi.fn(async () => new Response(body, { status }));
-  vi.stubGlobal('fetch', fetchMock);
-  return fetchMock;
-}
+import { describe, expect, it, vi } from 'vitest';
+import { api } from '../core/api';
+import { apiBaseUrl } from '../core/config';
+import { ipoList, ipoRecord } from '../core/api/testing/records';
+import { serviceFake } from '../core/api/testing/serviceFake';
+import './index';
 
 describe('IPO list reads', () => {
   it.each([
@@ -24,19 +13,34 @@ describe('IPO list reads', () => {
     ['closed defaults', () => api.ipo.fetchClosed(), 'ipo/ClosedIPO?limit=100'],
     ['closed with offset', () => api.ipo.fetchClosed(100, 100), 'ipo/ClosedIPO?limit=100&offset=100'],
   ])('%s', async (_name, call, path) => {
-    const fetchMock = stubFetch(200, '{"success":true,"data":{"ipos":[]}}');
-    await expect(call()).resolves.toEqual({ success: true, data: { ipos: [] } });
-    const [url, init] = fetchMock.mock.calls[0] as unknown as [string, RequestInit];
-    expect(url).toBe(`http://svc.test/api/${path}`);
-    expect(init.method).toBe('GET');
-    expect(init.body).toBeUndefined();
-    expect((init.headers as Record<string, string>).Accept).toBe('*/*');
+    const service = serviceFake({
+      'GET ipo/CurrentUpcomingIPO': { body: ipoList([]) },
+      'GET ipo/ClosedIPO': { body: ipoList([]) },
+    });
+    await expect(call()).resolves.toEqual([]);
+    const [request] = service.calls;
+    expect(request?.url).toBe(`${apiBaseUrl}/${path}`);
+    expect(request?.method).toBe('GET');
+    expect(request?.body).toBeUndefined();
+    expect(request?.headers.accept).toBe('*/*');
+  });
+
+  it.each([
+    ['the envelope of the service', ipoList([ipoRecord({ symbol: 'A' }), ipoRecord({ symbol: 'B' })]), ['A', 'B']],
+    ['a bare list', [ipoRecord({ symbol: 'A' })], ['A']],
+    ['ipos at the top', { ipos: [ipoRecord({ symbol: 'A' })] }, ['A']],
+    ['a data list', { success: true, data: [ipoRecord({ symbol: 'A' }), 'not a record', null] }, ['A']],
+    ['anything else', { data: { items: [ipoRecord()] } }, []],
+  ])('reads the records of %s', async (_name, body, symbols) => {
+    serviceFake({ 'GET ipo/ClosedIPO': { body } });
+    const records = await api.ipo.fetchClosed();
+    expect(records.map((r) => r.symbol)).toEqual(symbols);
   });
 
   it('fails with the status text whatever the body says', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    stubFetch(503, '{"message":"down for maintenance"}');
+    serviceFake({ 'GET ipo/ClosedIPO': { status: 503, body: { message: 'down for maintenance' } } });
     await expect(api.ipo.fetchClosed()).rejects.toThrow('HTTP error! status: 503');
   });
 });

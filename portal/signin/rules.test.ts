@@ -1,14 +1,12 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
-  answerShape,
   cleanMobileInput,
-  deletedAccountOf,
   deletionTimeText,
   mobileError,
+  mobileFromInput,
   pasteIntoBoxes,
   resendCountdownText,
   shownMobile,
-  tokenOf,
   typedDigit,
 } from './rules';
 
@@ -39,11 +37,26 @@ describe('deletion time (user in India)', () => {
 describe('mobile field', () => {
   it.each([
     ['98765 43210', '9876543210'],
-    ['+91 98765-43210', '9198765432'],
     ['(987) 654-3210 ext 9', '9876543210'],
     ['abc', ''],
   ])('%j keeps %j', (typed, kept) => {
     expect(cleanMobileInput(typed)).toBe(kept);
+  });
+
+  it.each([
+    // previous value, value after the edit, kept
+    ['pasted with the country code', '', '+91 98765 43210', '9876543210'],
+    ['pasted with the code and dashes', '', '+91 98765-43210', '9876543210'],
+    ['pasted with the trunk zero', '', '098765 43210', '9876543210'],
+    ['pasted with 0091', '', '0091 98765 43210', '9876543210'],
+    ['pasted with the code and trailing junk', '', '+91 98765-43210 99', '9876543210'],
+    ['ten digits pasted that start with 91', '', '9198765432', '9198765432'],
+    ['an eleventh digit typed into a full field', '9198765432', '91987654321', '9198765432'],
+    ['a trunk zero typed first, then the number', '0987654321', '09876543210', '0987654321'],
+    ['typing one digit', '98765', '987654', '987654'],
+    ['letters typed', '98', '98a', '98'],
+  ])('%s: %j + %j keeps %j', (_name, previous, value, kept) => {
+    expect(mobileFromInput(previous, value)).toBe(kept);
   });
 
   it.each([
@@ -61,40 +74,6 @@ describe('mobile field', () => {
     ['12345', 'your registered mobile number'],
   ])('%j is shown as %j', (mobile, shown) => {
     expect(shownMobile(mobile)).toBe(shown);
-  });
-});
-
-describe('service answers', () => {
-  it.each([
-    [{ success: true, data: { token: 'T1' } }, 'T1'],
-    [{ data: { token: '', accessToken: 'T2' } }, 'T2'],
-    [{ data: { jwtToken: 'T3' } }, 'T3'],
-    [{ data: {}, token: 'TOP' }, undefined],
-    [{ token: 'T4' }, 'T4'],
-    [{ accessToken: 'T5' }, 'T5'],
-    [{ data: null, token: 'T6' }, 'T6'],
-    ['BARE', 'BARE'],
-    [{ success: true }, undefined],
-    [undefined, undefined],
-  ])('token of %j is %j', (answer, token) => {
-    expect(tokenOf(answer)).toBe(token);
-  });
-
-  it.each([
-    [{ data: { deletedAt: '2026-12-14 12:00:00', message: 'Gone' } }, { message: 'Gone', deletedAt: '2026-12-14 12:00:00' }],
-    [{ data: { deletedReason: 'Asked', message: 'Gone' } }, { message: 'Gone', deletedReason: 'Asked' }],
-    [{ data: { deletedAt: null, message: 'Gone' } }, { message: 'Gone' }],
-    [{ data: { deletedAt: 'x' }, message: 'top-level message only' }, undefined],
-    [{ data: { message: 'OTP sent' } }, undefined],
-    [{ message: 'Gone', deletedAt: 'x' }, undefined],
-  ])('deleted account of %j is %j', (answer, view) => {
-    expect(deletedAccountOf(answer)).toEqual(view);
-  });
-
-  it('describes an answer for the log without any of its values', () => {
-    const shape = answerShape({ success: true, data: { accessTokn: 'eyJhbGciOi.secret.sig' }, list: [1] });
-    expect(shape).toBe('{success: boolean, data: {accessTokn: string}, list: array}');
-    expect(shape).not.toContain('secret');
   });
 });
 

@@ -5,9 +5,25 @@ import { formatDate, formatTime } from '../core/format';
 export const codeLength = 6;
 export const resendWaitSeconds = 30;
 
-/** The mobile field keeps digits only, at most 10 of them (typed or pasted). */
+/** The mobile field keeps digits only, at most 10 of them. */
 export function cleanMobileInput(text: string): string {
   return text.replace(/\D/g, '').slice(0, 10);
+}
+
+/**
+ * The field's new value after an edit. Typing adds one digit at a time and is only cut to 10. A paste (or an
+ * autofill) of more than 10 digits is a number written with its country code or trunk prefix, as in
+ * "+91 98765 43210" or "098765 43210": the leading "91" or "0" goes first, or the code would be sent to
+ * whoever owns "9198765432".
+ */
+export function mobileFromInput(previous: string, value: string): string {
+  let digits = value.replace(/\D/g, '');
+  if (digits.length > previous.length + 1) {
+    while (digits.length > 10 && (digits.startsWith('91') || digits.startsWith('0'))) {
+      digits = digits.slice(digits.startsWith('0') ? 1 : 2);
+    }
+  }
+  return digits.slice(0, 10);
 }
 
 /** The message under the mobile field, or "" when the number can be sent. */
@@ -30,65 +46,6 @@ export function shownMobile(mobile: string): string {
   if (digits.length < 10) return 'your registered mobile number';
   const last = digits.slice(-10);
   return `+91 ${last.slice(0, 5)} ${last.slice(5)}`;
-}
-
-export interface DeletedAccount {
-  message: string;
-  deletedAt?: string;
-  deletedReason?: string;
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return value !== null && typeof value === 'object' && !Array.isArray(value);
-}
-
-function text(value: unknown): string | undefined {
-  if (typeof value === 'string') return value;
-  if (typeof value === 'number' && Number.isFinite(value)) return String(value);
-  return undefined;
-}
-
-/** The deleted-account form of an answer (whatever its status): `data` with `deletedAt` or `deletedReason`, and `message`. */
-export function deletedAccountOf(answer: unknown): DeletedAccount | undefined {
-  if (!isRecord(answer) || !isRecord(answer.data)) return undefined;
-  const data = answer.data;
-  if (!('deletedAt' in data) && !('deletedReason' in data)) return undefined;
-  const message = text(data.message);
-  if (message === undefined) return undefined;
-  const view: DeletedAccount = { message };
-  const at = text(data.deletedAt);
-  const reason = text(data.deletedReason);
-  if (at) view.deletedAt = at;
-  if (reason) view.deletedReason = reason;
-  return view;
-}
-
-function nonEmpty(value: unknown): string | undefined {
-  return typeof value === 'string' && value.trim() !== '' ? value : undefined;
-}
-
-/**
- * The session token of a verify answer: inside `data` when the answer has it (`token`, `accessToken`,
- * `jwtToken`), else at the top (`token`, `accessToken`); an answer that is a bare JSON text is the token.
- */
-export function tokenOf(answer: unknown): string | undefined {
-  if (typeof answer === 'string') return nonEmpty(answer);
-  if (!isRecord(answer)) return undefined;
-  if (answer.data !== undefined && answer.data !== null) {
-    const data = answer.data;
-    if (!isRecord(data)) return undefined;
-    return nonEmpty(data.token) ?? nonEmpty(data.accessToken) ?? nonEmpty(data.jwtToken);
-  }
-  return nonEmpty(answer.token) ?? nonEmpty(answer.accessToken);
-}
-
-/** The shape of an answer for the log, without any of its values (a token must never reach the console). */
-export function answerShape(answer: unknown): string {
-  if (Array.isArray(answer)) return `array(${String(answer.length)})`;
-  if (!isRecord(answer)) return typeof answer;
-  return `{${Object.entries(answer)
-    .map(([key, value]) => `${key}: ${isRecord(value) ? answerShape(value) : Array.isArray(value) ? 'array' : typeof value}`)
-    .join(', ')}}`;
 }
 
 /**

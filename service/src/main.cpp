@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "domain/bid_sweeper.h"
 #include "http/server.h"
 #include "seed/demo.h"
 
@@ -68,9 +69,13 @@ int main(int argc, char** argv) {
                 }
             }
         });
+        // Bid outcomes and mandate reminders go out while nobody reads the bids.
+        BidSweeper sweeper(app);
+        sweeper.start();
         const bool ok = server.run();
         done = true;
         waiter.join();
+        sweeper.stop();
         return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vellora-service: %s\n", e.what());

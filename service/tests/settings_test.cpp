@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "app/settings.h"
 
@@ -45,6 +47,12 @@ TEST_P(SettingsTest, ParsesOrExplains) {
 
 const std::map<std::string, std::string> kHome = {{"HOME", "/home/asha"}};
 
+// The file the shell, the portal build and these defaults all read.
+nlohmann::json sharedSettings() {
+    std::ifstream in(VELLORA_SHARED_SETTINGS_FILE);
+    return nlohmann::json::parse(in);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsTest,
     ::testing::Values(
@@ -53,11 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                      kHome,
                      "",
                      [](const Settings& s) {
-                         EXPECT_EQ(s.port, 8787);
+                         const auto shared = sharedSettings();
+                         EXPECT_EQ(s.port, shared.at("servicePort").get<int>());
                          EXPECT_EQ(s.dataDir, "/home/asha/.local/share/com.northlake.vellora/service");
                          EXPECT_EQ(s.smsOutbox, s.dataDir / "sms-outbox.txt");
-                         EXPECT_EQ(s.adminMobiles, std::vector<std::string>{"9000000001"});
+                         EXPECT_EQ(s.adminMobiles, shared.at("adminMobiles").get<std::vector<std::string>>());
                          EXPECT_EQ(s.allowedOrigins, defaultAllowedOrigins());
+                         EXPECT_EQ(s.allowedOrigins.front(), shared.at("assetOrigin").get<std::string>());
                          EXPECT_TRUE(s.jwtSecret.empty());
                          EXPECT_TRUE(s.demoSeed);
                          EXPECT_FALSE(s.testClockEndpoint);
@@ -119,6 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SettingsHelp, ListsEveryFlagAndItsVariable) {
     const std::string help = helpText();
+    // The defaults are named with their values, not as placeholders.
+    EXPECT_EQ(help.find('{'), std::string::npos);
+    EXPECT_NE(help.find("default " + std::to_string(sharedSettings().at("servicePort").get<int>())),
+              std::string::npos);
     for (const char* text :
          {"--port", "--data-dir", "--jwt-secret", "VELLORA_JWT_SECRET", "--admin-mobiles",
           "--allowed-origins", "--sms-outbox", "--clock-offset-ms", "--demo-seed", "--print-demo-users",

@@ -99,6 +99,11 @@ export async function setServiceClock(offsetMs: number): Promise<void> {
 }
 
 interface Fixtures {
+  /**
+   * The site tour counts as done (default), so its cover does not sit over pages that are not about it; tests of
+   * the tour set it to false with test.use({ tourDone: false }).
+   */
+  tourDone: boolean;
   /** Every console line of the test's page, in order ("type: text"). */
   consoleLines: string[];
   /** Sets the service clock for this test and puts it back to 0 afterwards. */
@@ -110,6 +115,19 @@ export const test = base.extend<Fixtures>({
   // eslint-disable-next-line no-empty-pattern
   baseURL: async ({}, use) => {
     await use(stack.portalOrigin);
+  },
+  tourDone: [true, { option: true }],
+  page: async ({ page, tourDone }, use) => {
+    if (tourDone) {
+      await page.addInitScript(() => {
+        try {
+          if (localStorage.getItem('siteTourCompleted') === null) localStorage.setItem('siteTourCompleted', '1');
+        } catch {
+          // Documents without storage (about:blank) have no tour either.
+        }
+      });
+    }
+    await use(page);
   },
   consoleLines: [
     async ({ page }, use) => {
@@ -130,3 +148,101 @@ export const test = base.extend<Fixtures>({
     if (moved) await setServiceClock(0);
   },
 });
+
+// ---- investor accounts --------------------------------------------------------------------------------------
+
+/** The user id inside a session token (claim `sub`). */
+export function tokenUserId(token: string): string {
+  const payload = token.split('.')[1] ?? '';
+  const claims = JSON.parse(Buffer.from(payload, 'base64url').toString('utf8')) as { sub?: unknown };
+  return String(claims.sub);
+}
+
+/** A call to the service API with a session token; answers the status and the parsed body. */
+export async function apiCall(
+  token: string,
+  method: string,
+  relative: string,
+  body?: unknown,
+): Promise<{ status: number; body: Record<string, unknown> }> {
+  const answer = await fetch(stack.apiUrl(relative), {
+    method,
+    headers: { Authorization: `Bearer ${token}`, Accept: '*/*', ...(body === undefined ? {} : { 'Content-Type': 'application/json' }) },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await answer.text();
+  let parsed: Record<string, unknown> = {};
+  try {
+    parsed = text ? (JSON.parse(text) as Record<string, unknown>) : {};
+  } catch {
+    parsed = { text };
+  }
+  return { status: answer.status, body: parsed };
+}
+
+export interface AccountSeed {
+  fullName: string;
+  depositoryType: 'CDSL' | 'NSDL';
+  paN_Base64: string;
+  dpId_Base64: string;
+  clientId_Base64: string;
+  upI_Base64: string;
+  nickname: string;
+  bankName: string;
+  bankIFSC: string;
+  bankAccountNumber: string;
+  isDefault: boolean;
+}
+
+const letters = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+const firstNames = ['Aarav', 'Meera', 'Kabir', 'Isha', 'Rohan', 'Tara', 'Vikram', 'Nisha', 'Arjun', 'Diya'];
+const lastNames = ['Sharma', 'Iyer', 'Rao', 'Das', 'Menon', 'Gupta', 'Nair'];
+
+/** A valid account numbered `n` (CDSL, Zerodha DP ID), with its own PAN, client id and UPI ID. */
+export function accountSeed(n: number, change: Partial<AccountSeed> = {}): AccountSeed {
+  const first = firstNames[n % firstNames.length] ?? 'Aarav';
+  const last = lastNames[Math.floor(n / firstNames.length) % lastNames.length] ?? 'Sharma';
+  return {
+    fullName: `${first} ${last}`,
+    depositoryType: 'CDSL',
+    paN_Base64: `AB${letters[n % 26] ?? 'A'}P${letters[Math.floor(n / 26) % 26] ?? 'A'}${String(1000 + (n % 9000))}K`,
+    dpId_Base64: '',
+    clientId_Base64: `12081600${String(10_000_000 + n).slice(-8)}`,
+    upI_Base64: `${first.toLowerCase()}.${String(n)}@okaxis`,
+    nickname: '',
+    bankName: '',
+    bankIFSC: '',
+    bankAccountNumber: '',
+    isDefault: false,
+    ...change,
+  };
+}
+
+/** Creates accounts over the API (bulk create) for the token's user, or for `userId` when an administrator asks. */
+export async function seedAccounts(token: string, items: AccountSeed[], userId?: string): Promise<Record<string, unknown>> {
+  const { status, body } = await apiCall(token, 'POST', 'Applicants/bulk', {
+    items,
+    source: 'web_bulk_import',
+    clientRequestId: `req_${String(Date.now())}_${Math.random().toString(36).slice(2, 7)}`,
+    ...(userId ? { userId } : {}),
+  });
+  expect(status, JSON.stringify(body)).toBeLessThan(300);
+  return body;
+}
+
+/** The token user's accounts (or `ownerUserId`'s), as the service lists them. */
+export async function listAccounts(token: string, ownerUserId?: string): Promise<Record<string, unknown>[]> {
+  const owner = ownerUserId ? `&ownerUserId=${encodeURIComponent(ownerUserId)}` : '';
+  const { status, body } = await apiCall(token, 'GET', `Applicants?page=1&pageSize=2000${owner}`);
+  expect(status).toBe(200);
+  const data = body.data as { applicants?: Record<string, unknown>[] } | Record<string, unknown>[];
+  return Array.isArray(data) ? data : (data.applicants ?? []);
+}
+
+/** Creates one account over the API (single create, which also keeps tags); answers the new record. */
+export async function createAccount(token: string, seed: AccountSeed, extra: { tags?: string; userId?: string } = {}): Promise<Record<string, unknown>> {
+  const { status, body } = await apiCall(token, 'POST', 'Applicants', { ...seed, ...extra });
+  expect(status, JSON.stringify(body)).toBeLessThan(300);
+  const data = body.data as Record<string, unknown> & { applicant?: Record<string, unknown> };
+  return data.applicant ?? data;
+}

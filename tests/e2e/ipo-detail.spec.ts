@@ -162,3 +162,20 @@ test('an administrator deletes an IPO after confirming and returns to the dashbo
   await expect(page).toHaveURL(/\/dashboard$/);
   expect(deleted).toMatch(/\/api\/ipo\/990001$/);
 });
+
+test('a delete the service refuses shows the service message and the page stays', async ({ page }) => {
+  const ipo = await openIpoWithSubscription();
+  await signIn(page, adminMobile);
+  await page.goto(`/details/${ipo.symbol}`);
+  await page.getByRole('button', { name: 'Delete IPO' }).click();
+  const deleted = page.waitForResponse((answer) => answer.request().method() === 'DELETE');
+  await page.getByRole('dialog', { name: 'Delete IPO?' }).getByRole('button', { name: 'Delete' }).click();
+  const answer = await deleted;
+  // The local service has no delete endpoint yet: its own message is what the administrator reads.
+  const { message } = (await answer.json()) as { message: string };
+  expect(answer.ok()).toBe(false);
+  expect(message).not.toBe('');
+  await expect(page.getByRole('alert').filter({ hasText: message })).toBeVisible();
+  await expect(page).toHaveURL(new RegExp(`/details/${ipo.symbol}$`));
+  await expect(page.getByRole('heading', { level: 1, name: ipo.name })).toBeVisible();
+});

@@ -1,6 +1,7 @@
 // The menu bar of the real shell: its accelerators and the File menu's Exit.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { waitFor, windowId, x, sleep } from './lib/shell.mjs';
 import { useShell } from './lib/fixture.mjs';
 
@@ -25,7 +26,9 @@ test('Ctrl+Shift+O opens the public portal in the browser, whatever the window s
   const { display, home } = context;
   await x(display, 'xdotool', 'key', 'ctrl+shift+o');
   await waitFor(() => home.opened().length > 0, { what: 'the opener' });
-  assert.deepEqual(home.opened(), ['https://app.vellora.in/']);
+  // The address of config/vellora.json, which the portal build names the same way.
+  const { publicPortalUrl } = JSON.parse(readFileSync(new URL('../../config/vellora.json', import.meta.url), 'utf8'));
+  assert.deepEqual(home.opened(), [process.env.VELLORA_PUBLIC_PORTAL_URL || publicPortalUrl]);
 });
 
 test('Ctrl+R reloads the page', async () => {

@@ -3,8 +3,10 @@ import { apiBaseUrl } from '../config';
 import { api, callService, namespaces, plugOperations } from './client';
 import { ServiceError } from './errors';
 import { resetSessionExpiredDebounce } from './http';
+import { serviceFake } from './testing/serviceFake';
 import { signIn } from './testing/tokens';
-import { extractUserList } from './users';
+import { userRecord } from './testing/records';
+import { extractUserList, readUser } from './users';
 import './users';
 
 // How a feature adds its operations (type side of the mechanism).
@@ -14,16 +16,11 @@ declare module './client' {
   }
 }
 
-let fetchMock: ReturnType<typeof vi.fn>;
-
 beforeEach(() => {
-  fetchMock = vi.fn();
-  vi.stubGlobal('fetch', fetchMock);
   for (const method of ['log', 'warn', 'error'] as const) vi.spyOn(console, method).mockImplementation(() => undefined);
   resetSessionExpiredDebounce();
 });
 afterEach(() => {
-  vi.unstubAllGlobals();
   vi.restoreAllMocks();
 });
 
@@ -45,7 +42,7 @@ describe('the client object', () => {
 describe('callService', () => {
   it('sends method, URL, JSON body and bearer token, and returns the parsed answer', async () => {
     const token = signIn({ exp: Math.floor(Date.now() / 1000) + 600 });
-    fetchMock.mockResolvedValue(new Response('{"success":true,"data":[1]}', { status: 200 }));
+    const service = serviceFake({ 'POST Bids': { body: { success: true, data: [1] } } });
     const answer = await callService({
       name: 'Bids.create',
       method: 'POST',
@@ -55,11 +52,11 @@ describe('callService', () => {
       failureLog: 'Error creating bids:',
     });
     expect(answer).toEqual({ success: true, data: [1] });
-    const [url, init] = fetchMock.mock.calls[0] as [string, RequestInit];
-    expect(url).toBe(`${apiBaseUrl}/Bids?dryRun=false`);
-    expect(init.method).toBe('POST');
-    expect(init.body).toBe('[{"a":1}]');
-    expect(init.headers).toEqual({ Accept: '*/*', 'Content-Type': 'application/json', Authorization: `Bearer ${token}` });
+    const [request] = service.calls;
+    expect(request?.url).toBe(`${apiBaseUrl}/Bids?dryRun=false`);
+    expect(request?.method).toBe('POST');
+    expect(request?.body).toEqual([{ a: 1 }]);
+    expect(request?.headers).toEqual({ accept: '*/*', 'content-type': 'application/json', authorization: `Bearer ${token}` });
   });
 
   it.each([
@@ -68,7 +65,7 @@ describe('callService', () => {
     ['non-JSON body with list fallback', { onEmpty: () => [] }, []],
     ['body not read at all', { ignoreBody: true }, undefined],
   ])('success answer: %s', async (_name, extra, expected) => {
-    fetchMock.mockResolvedValue(new Response(expected === '' ? '' : 'OK', { status: 200 }));
+    serviceFake({ 'GET x': { text: expected === '' ? '' : 'OK' } });
     const run = callService({ name: 'X.op', path: 'x', failureLog: 'Error:', ...extra });
     if (expected === '') await expect(run).rejects.toBeInstanceOf(SyntaxError);
     else await expect(run).resolves.toEqual(expected);
@@ -76,7 +73,7 @@ describe('callService', () => {
 
   it('fails with the error text and status, logs the failure, and raises session-expired on 401', async () => {
     signIn({ exp: Math.floor(Date.now() / 1000) + 600 });
-    fetchMock.mockResolvedValue(new Response('{"message":"Token revoked"}', { status: 401 }));
+    serviceFake({ 'PUT ipo/1': { status: 401, body: { message: 'Token revoked' } } });
     const expired = vi.fn();
     window.addEventListener('session-expired', expired);
     const run = callService({ name: 'Ipo.update', method: 'PUT', path: 'ipo/1', body: {}, errorMode: 'messageFirst', failureLog: 'Error updating IPO:' });
@@ -88,13 +85,13 @@ describe('callService', () => {
 
   it('passes network failures on unchanged after logging them', async () => {
     const failure = new TypeError('Failed to fetch');
-    fetchMock.mockRejectedValue(failure);
+    serviceFake({ 'GET Users': failure });
     await expect(callService({ name: 'Users.fetchAll', path: 'Users', failureLog: 'Error fetching users:' })).rejects.toBe(failure);
     expect(console.error).toHaveBeenCalledWith('[Users.fetchAll]', 'Error fetching users:', expect.any(TypeError));
   });
 
   it('lets an operation read a failed body its own way', async () => {
-    fetchMock.mockResolvedValue(new Response('{"detail":"x"}', { status: 422 }));
+    serviceFake({ 'GET Bids': { status: 422, body: { detail: 'x' } } });
     const run = callService({
       name: 'Bids.create',
       path: 'Bids',
@@ -106,23 +103,34 @@ describe('callService', () => {
 });
 
 describe('users.fetchAll', () => {
-  const users = [{ id: 1, mobile: '9000000001', name: 'A' }];
+  const users = [userRecord({ id: 1, mobile: '9000000001', name: 'A' })];
+  const read = [{ id: '1', mobile: '9000000001', name: 'A', email: '', role: 'Admin', createdAt: '' }];
   it.each([
-    ['data.users with success', { success: true, data: { users } }, users],
-    ['data list with success', { success: true, data: users }, users],
+    ['data.users with success', { success: true, data: { users } }, read],
+    ['data list with success', { success: true, data: users }, read],
     ['data ignored without success', { success: false, data: users }, []],
-    ['users at the top', { users }, users],
-    ['a bare list', users, users],
+    ['users at the top', { users }, read],
+    ['a bare list', users, read],
     ['anything else', { data: 'nope' }, []],
   ])('takes the list from %s', async (_name, body, expected) => {
     expect(extractUserList(body)).toEqual(expected);
-    fetchMock.mockResolvedValue(new Response(JSON.stringify(body), { status: 200 }));
+    const service = serviceFake({ 'GET Users': { body } });
     await expect(api.users.fetchAll()).resolves.toEqual(expected);
-    expect(fetchMock.mock.calls[0]?.[0]).toBe(`${apiBaseUrl}/Users`);
+    expect(service.calls[0]?.url).toBe(`${apiBaseUrl}/Users`);
+  });
+
+  it.each([
+    ['an entry without an id is dropped', { mobile: '9' }, undefined],
+    ['numbers read as text, fullName stands in for name', { id: 7, mobile: 9000000007, fullName: 'Asha' }, { id: '7', mobile: '9000000007', name: 'Asha' }],
+    ['missing texts read as empty', { id: 'u-8', name: null }, { id: 'u-8', mobile: '', name: '', email: '', role: '' }],
+  ])('reads each user: %s', (_name, raw, expected) => {
+    const user = readUser(raw);
+    if (expected === undefined) expect(user).toBeUndefined();
+    else expect(user).toMatchObject(expected);
   });
 
   it('fails with the status text, whatever the body says', async () => {
-    fetchMock.mockResolvedValue(new Response('{"message":"secret details"}', { status: 403 }));
+    serviceFake({ 'GET Users': { status: 403, body: { message: 'secret details' } } });
     await expect(api.users.fetchAll()).rejects.toThrow('HTTP error! status: 403');
   });
 });

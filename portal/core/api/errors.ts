@@ -1,5 +1,6 @@
 // Turning a failed answer into a text fit for the screen, and cleaning per-item validation texts.
 import { logger } from './log';
+import { isRecord } from './read';
 
 /** Failure of a service operation; `message` is the text for the screen. */
 export class ServiceError extends Error {
@@ -40,10 +41,6 @@ function textForm(value: unknown): string {
 
 function valueText(value: unknown): string {
   return Array.isArray(value) ? value.map(textForm).join(', ') : textForm(value);
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return value !== null && typeof value === 'object' && !Array.isArray(value);
 }
 
 /** The error text from an already parsed body (`undefined` when the body was empty or not JSON). */

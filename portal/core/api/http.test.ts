@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiBaseUrl } from '../config';
 import { authFetch, buildHeaders, resetSessionExpiredDebounce, urlFor } from './http';
+import { serviceFake } from './testing/serviceFake';
 import { makeToken } from './testing/tokens';
 
 describe('urlFor', () => {
@@ -46,11 +47,10 @@ describe('session-expired debounce', () => {
   });
   afterEach(() => {
     vi.useRealTimers();
-    vi.unstubAllGlobals();
   });
 
   it('turns a burst of 401s into one event and a later 401 into a second', async () => {
-    vi.stubGlobal('fetch', vi.fn(async () => new Response('', { status: 401 })));
+    serviceFake({ 'GET Bids': { status: 401, text: '' } });
     const events: number[] = [];
     const onExpired = () => events.push(Date.now());
     window.addEventListener('session-expired', onExpired);
@@ -59,17 +59,17 @@ describe('session-expired debounce', () => {
       const answers = [];
       for (const at of [0, 300, 900]) {
         vi.setSystemTime(start + at);
-        answers.push(await authFetch('http://127.0.0.1:8787/api/Bids'));
+        answers.push(await authFetch(urlFor('Bids')));
       }
       expect(answers.map((r) => r.status)).toEqual([401, 401, 401]);
       expect(events).toEqual([start]);
 
       vi.setSystemTime(start + 1999);
-      await authFetch('http://127.0.0.1:8787/api/Bids');
+      await authFetch(urlFor('Bids'));
       expect(events).toHaveLength(1);
 
       vi.setSystemTime(start + 2500);
-      await authFetch('http://127.0.0.1:8787/api/Bids');
+      await authFetch(urlFor('Bids'));
       expect(events).toEqual([start, start + 2500]);
     } finally {
       window.removeEventListener('session-expired', onExpired);
@@ -77,10 +77,10 @@ describe('session-expired debounce', () => {
   });
 
   it.each([200, 403, 500])('raises nothing for status %i', async (status) => {
-    vi.stubGlobal('fetch', vi.fn(async () => new Response('{}', { status })));
+    serviceFake({ 'GET x': { status } });
     const listener = vi.fn();
     window.addEventListener('session-expired', listener);
-    await authFetch('http://127.0.0.1:8787/api/x');
+    await authFetch(urlFor('x'));
     window.removeEventListener('session-expired', listener);
     expect(listener).not.toHaveBeenCalled();
   });

@@ -1,5 +1,6 @@
 // Addresses, headers and the authenticated fetch every service operation goes through.
 import { apiBaseUrl } from '../config';
+import { windowEvents } from './events';
 import { logger } from './log';
 import { isExpired, readToken } from './session';
 
@@ -37,7 +38,7 @@ export function publicJsonHeaders(): Record<string, string> {
   return { Accept: '*/*', 'Content-Type': 'application/json' };
 }
 
-export const sessionExpiredEvent = 'session-expired';
+export const sessionExpiredEvent = windowEvents.sessionExpired;
 export const sessionExpiredDebounceMs = 2000;
 
 let lastSessionExpiredAt = 0;

@@ -12,6 +12,8 @@ export {
   errorTextFromResponse,
 } from './errors';
 export type { ErrorMode } from './errors';
+export { windowEvents } from './events';
+export type { WindowEventName } from './events';
 export {
   authFetch,
   buildHeaders,
@@ -25,24 +27,39 @@ export type { QueryValue } from './http';
 export { logger, scrub } from './log';
 export type { Logger } from './log';
 export {
+  beginSession,
   currentUserId,
   currentUserMobile,
   decodeClaims,
   isAdmin,
   isExpired,
   isSignedIn,
+  markSignedIn,
   normaliseMobile,
   readToken,
+  rememberMobile,
+  rememberedMobile,
   sessionCleanup,
-  sessionKeys,
-  storageKeys,
 } from './session';
 export type { Claims } from './session';
 export { readLocal, readSession, removeLocal, removeSession, writeLocal, writeSession } from './storage';
-export { extractUserList } from './users';
+export { localKeys, sessionStorageKeys, userScopedKeys } from './storageKeys';
+export { extractUserList, readUser } from './users';
 export type { UserSummary } from './users';
-
-/** Window event raised by Logout and after account deletion; the frame ends the session. */
-export const logoutEvent = 'logout';
-export { asRecord, bool, child, envelopeData, envelopeList, filledText, isRecord, list, num, text } from './read';
+export {
+  asRecord,
+  bool,
+  child,
+  envelopeData,
+  envelopeList,
+  filledText,
+  isRecord,
+  jsonValue,
+  list,
+  num,
+  numberValue,
+  present,
+  text,
+  textItems,
+} from './read';
 export type { Loose } from './read';

@@ -4,10 +4,10 @@ import { callService } from './client';
 import { buildHeaders, resetSessionExpiredDebounce } from './http';
 import { logger, scrub } from './log';
 import { currentUserId, currentUserMobile, isAdmin } from './session';
+import { serviceFake } from './testing/serviceFake';
 import { makeToken } from './testing/tokens';
 
 afterEach(() => {
-  vi.unstubAllGlobals();
   vi.restoreAllMocks();
 });
 
@@ -40,13 +40,14 @@ describe('logging never carries the token', () => {
     localStorage.setItem('auth', '1');
 
     // A service that echoes the token back in its error bodies, in every shape it could.
-    const echoes = [
-      new Response(JSON.stringify({ message: `bad token ${token}` }), { status: 401 }),
-      new Response(`Bearer ${token}`, { status: 500 }),
-      new Response(JSON.stringify({ errors: [token.split('.')[2]] }), { status: 400 }),
-      new Response(JSON.stringify({ ok: token }), { status: 200 }),
-    ];
-    vi.stubGlobal('fetch', vi.fn(async () => echoes.shift() ?? new Response('{}')));
+    serviceFake({
+      'GET probe': [
+        { status: 401, body: { message: `bad token ${token}` } },
+        { status: 500, text: `Bearer ${token}` },
+        { status: 400, body: { errors: [token.split('.')[2]] } },
+        { body: { ok: token } },
+      ],
+    });
     const ops = ['messageFirst', 'statusOnly', 'full', 'statusOnly'] as const;
     for (const errorMode of ops) {
       await callService({ name: 'Probe.op', path: 'probe', body: { token }, errorMode, failureLog: 'Error probing:' }).catch(() => undefined);

@@ -1,6 +1,7 @@
 // Console lines of the portal: one line per step, "[Prefix] text". The session token must never reach the
 // console; callers never pass it, and every line is scrubbed again here in case a service echoes it back.
 import { readLocal } from './storage';
+import { localKeys } from './storageKeys';
 
 const jwtShape = /eyJ[A-Za-z0-9_-]*\.[A-Za-z0-9_-]+(?:\.[A-Za-z0-9_-]*)?/g;
 const redacted = '[redacted]';
@@ -9,7 +10,7 @@ const redacted = '[redacted]';
 const minSecretPiece = 8;
 
 function secretPieces(): string[] {
-  const token = (readLocal('authToken') ?? '').trim();
+  const token = (readLocal(localKeys.authToken) ?? '').trim();
   if (!token) return [];
   return [token, ...token.split('.')].filter((piece) => piece.length >= minSecretPiece);
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { bool, envelopeData, envelopeList, filledText, isRecord, list, num, text } from './read';
+import { bool, envelopeData, envelopeList, filledText, isRecord, jsonValue, list, num, present, text, textItems } from './read';
 
 describe('reading loose answers', () => {
   it.each([
@@ -57,5 +57,30 @@ describe('reading loose answers', () => {
   it('list and isRecord refuse look-alikes', () => {
     expect(list({ a: 'x' }, 'a')).toEqual([]);
     expect(isRecord([])).toBe(false);
+  });
+
+  it.each([
+    [{ a: null, b: 0 }, 0],
+    [{ a: '', b: 'x' }, ''],
+    [{ a: false }, false],
+    [{}, undefined],
+  ])('present %j', (record, expected) => {
+    expect(present(record, 'a', 'b')).toBe(expected);
+  });
+
+  it.each([
+    ['{"a":1}', { a: 1 }],
+    ['[1,"x"]', [1, 'x']],
+    ['  ', undefined],
+    ['not json', undefined],
+    [{ already: 'parsed' }, { already: 'parsed' }],
+    [null, undefined],
+  ])('jsonValue %j', (value, expected) => {
+    expect(jsonValue(value)).toEqual(expected);
+  });
+
+  it('textItems keeps the texts of a list, trimmed, and nothing else', () => {
+    expect(textItems([' a ', 2, '', null, { x: 1 }])).toEqual(['a', '2']);
+    expect(textItems('a')).toEqual([]);
   });
 });

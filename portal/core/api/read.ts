@@ -41,6 +41,19 @@ const asBool = (v: unknown): boolean | undefined => {
   return undefined;
 };
 
+/**
+ * The first field that is neither null nor missing, as it stands (zero, "" and false count as given). For
+ * rules that must tell "not sent" from "sent but unreadable"; read the value with the helpers below.
+ */
+export function present(record: unknown, ...names: string[]): unknown {
+  return first(record, names, (v) => (v === null || v === undefined ? undefined : v));
+}
+
+/** A value as a finite number (numeric texts with Indian grouping commas count), else undefined. */
+export function numberValue(value: unknown): number | undefined {
+  return asNumber(value);
+}
+
 /** The first field that is a text (numbers read as their text), else undefined. */
 export function text(record: unknown, ...names: string[]): string | undefined {
   return first(record, names, asText);
@@ -91,4 +104,30 @@ export function envelopeList(answer: unknown, ...names: string[]): unknown[] {
 export function envelopeData(answer: unknown): Loose {
   const data = isRecord(answer) ? answer.data : undefined;
   return isRecord(data) ? data : asRecord(answer);
+}
+
+/**
+ * A field the service sends as JSON text: the parsed value, an already parsed value as it is, and undefined
+ * for blank text or text that does not parse.
+ */
+export function jsonValue(value: unknown): unknown {
+  if (value === null || value === undefined) return undefined;
+  if (typeof value !== 'string') return value;
+  if (value.trim() === '') return undefined;
+  try {
+    return JSON.parse(value) as unknown;
+  } catch {
+    return undefined;
+  }
+}
+
+/** The texts of a list (numbers read as their text), trimmed, blanks dropped; anything else gives none. */
+export function textItems(value: unknown): string[] {
+  if (!Array.isArray(value)) return [];
+  const out: string[] = [];
+  for (const item of value) {
+    const t = asText(item)?.trim();
+    if (t) out.push(t);
+  }
+  return out;
 }

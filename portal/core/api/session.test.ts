@@ -1,13 +1,16 @@
 import { describe, expect, it } from 'vitest';
 import {
+  beginSession,
   currentUserId,
   currentUserMobile,
   decodeClaims,
   isAdmin,
   isExpired,
   isSignedIn,
+  markSignedIn,
   normaliseMobile,
   readToken,
+  rememberMobile,
   sessionCleanup,
 } from './session';
 import { makeToken } from './testing/tokens';
@@ -87,11 +90,13 @@ describe('signed in, user id and mobile', () => {
     expect(normaliseMobile(input)).toBe(expected);
   });
 
-  it('takes the stored mobile first, else the mobile claim', () => {
-    localStorage.setItem('authToken', makeToken({ mobile: '+91 90000 00009' }));
-    expect(currentUserMobile()).toBe('9000000009');
+  it("takes the token's mobile claim first, else the stored number", () => {
     localStorage.setItem('mobileNumber', '+91 98765 43210');
     expect(currentUserMobile()).toBe('9876543210');
+    localStorage.setItem('authToken', makeToken({ sub: '1' }));
+    expect(currentUserMobile()).toBe('9876543210');
+    localStorage.setItem('authToken', makeToken({ mobile: '+91 90000 00009' }));
+    expect(currentUserMobile()).toBe('9000000009');
   });
 });
 
@@ -111,6 +116,16 @@ describe('administrator test', () => {
   it('is never true for a signed-out user on the list', () => {
     localStorage.setItem('authToken', makeToken({ exp: nowSeconds + 60, mobile: '9000000001' }));
     expect(isAdmin(list, now)).toBe(false);
+  });
+
+  it.each([
+    ['a user who typed the administrator number on the login page', '9000000002', '9000000001', false],
+    ['the administrator, whatever number was typed last', '9000000001', '9876543210', true],
+  ])('decides from the signed-in token for %s', (_name, claimed, typed, expected) => {
+    localStorage.setItem('auth', '1');
+    localStorage.setItem('authToken', makeToken({ exp: nowSeconds + 60, mobile: claimed }));
+    rememberMobile(typed);
+    expect(isAdmin(list, now)).toBe(expected);
   });
 
   it('falls back to the mobile claim when the token decodes and nothing is stored', () => {
@@ -150,5 +165,34 @@ describe('session cleanup', () => {
 
     for (const key of removed) expect(localStorage.getItem(key), key).toBeNull();
     for (const [key, value] of Object.entries(kept)) expect(localStorage.getItem(key)).toBe(value);
+  });
+});
+
+describe('beginning a session', () => {
+  const userData = ['adminUserFilter', 'bidsUserFilter', 'userProfile', 'currentPage'] as const;
+
+  it.each([
+    ['another user over an expired session', makeToken({ sub: 'u-1', exp: 1 }), 'u-2', false],
+    ['another user over a live session', makeToken({ sub: 'u-1', exp: nowSeconds + 60 }), 'u-2', false],
+    ['an earlier token that does not decode', 'not.a-token', 'u-2', false],
+    ['the same user again after the token expired', makeToken({ sub: 'u-1', exp: 1 }), 'u-1', true],
+  ])("%s: the stored user's data stays only for the same user", (_name, earlier, nextUser, kept) => {
+    localStorage.setItem('authToken', earlier);
+    localStorage.setItem('auth', '1');
+    for (const key of userData) localStorage.setItem(key, 'x');
+    localStorage.setItem('confidentialModePrefs', '{"enabled":true}');
+    rememberMobile('9876543210');
+
+    const token = makeToken({ sub: nextUser, exp: nowSeconds + 3600 });
+    beginSession(token, '9876543210');
+
+    for (const key of userData) expect(localStorage.getItem(key), key).toBe(kept ? 'x' : null);
+    expect(localStorage.getItem('authToken')).toBe(token);
+    expect(localStorage.getItem('mobileNumber')).toBe('9876543210');
+    expect(localStorage.getItem('confidentialModePrefs')).toBe('{"enabled":true}');
+    // Signed in only once the frame has finished the hand-over.
+    expect(localStorage.getItem('auth')).toBe(kept ? '1' : null);
+    markSignedIn();
+    expect(localStorage.getItem('auth')).toBe('1');
   });
 });

@@ -1,22 +1,19 @@
 // The session as the portal keeps it: token, sign-in flag and mobile number in local storage, plus what
-// is read from the token's claims. The portal never checks the token's signature; the service does.
+// is read from the token's claims. This module is the only writer of those keys. The portal never checks
+// the token's signature; the service does.
 import { settings } from '../config';
 import { logger } from './log';
-import { readLocal, removeLocal } from './storage';
+import { isRecord, type Loose } from './read';
+import { readLocal, removeLocal, writeLocal } from './storage';
+import { localKeys, userScopedKeys } from './storageKeys';
 
-export const storageKeys = {
-  token: 'authToken',
-  auth: 'auth',
-  mobile: 'mobileNumber',
-} as const;
-
-export type Claims = Record<string, unknown>;
+export type Claims = Loose;
 
 const adminLog = logger('');
 
 /** The trimmed session token, or "" when absent or when storage cannot be read. */
 export function readToken(): string {
-  return (readLocal(storageKeys.token) ?? '').trim();
+  return (readLocal(localKeys.authToken) ?? '').trim();
 }
 
 function base64UrlToBytes(text: string): Uint8Array {
@@ -35,7 +32,7 @@ export function decodeClaims(token: string): Claims | undefined {
   if (!payload) return undefined;
   try {
     const json: unknown = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(base64UrlToBytes(payload)));
-    return json !== null && typeof json === 'object' && !Array.isArray(json) ? (json as Claims) : undefined;
+    return isRecord(json) ? json : undefined;
   } catch {
     return undefined;
   }
@@ -51,7 +48,7 @@ export function isExpired(token: string, nowMs: number = Date.now()): boolean {
 }
 
 export function isSignedIn(nowMs: number = Date.now()): boolean {
-  if (readLocal(storageKeys.auth) !== '1') return false;
+  if (readLocal(localKeys.auth) !== '1') return false;
   const token = readToken();
   return token !== '' && !isExpired(token, nowMs);
 }
@@ -70,11 +67,14 @@ function claimText(value: unknown): string | undefined {
   return undefined;
 }
 
-/** The current user id: claim `sub`, else `userId`, else `id`. */
-export function currentUserId(): string | undefined {
-  const claims = claimsOrWarn(readToken());
+function userIdOfClaims(claims: Claims | undefined): string | undefined {
   if (!claims) return undefined;
   return claimText(claims.sub) ?? claimText(claims.userId) ?? claimText(claims.id);
+}
+
+/** The current user id: claim `sub`, else `userId`, else `id`. */
+export function currentUserId(): string | undefined {
+  return userIdOfClaims(claimsOrWarn(readToken()));
 }
 
 /** Drops a leading "+91" with the spaces after it, then every remaining space. */
@@ -82,12 +82,16 @@ export function normaliseMobile(text: string): string {
   return text.replace(/^\+91 */, '').replace(/ /g, '');
 }
 
-/** `mobileNumber` from storage, else the token's `mobile` claim; normalised. */
+/**
+ * The token's `mobile` claim, else `mobileNumber` from storage; normalised. The claim comes first because
+ * the stored number is whatever the login page was last given: a signed-in user who types someone else's
+ * number there (and never finishes) must not take on that person's rights, even on screen.
+ */
 export function currentUserMobile(): string | undefined {
-  const stored = readLocal(storageKeys.mobile);
-  if (stored) return normaliseMobile(stored);
   const fromClaim = claimText(claimsOrWarn(readToken())?.mobile);
-  return fromClaim === undefined ? undefined : normaliseMobile(fromClaim);
+  if (fromClaim !== undefined) return normaliseMobile(fromClaim);
+  const stored = readLocal(localKeys.mobileNumber);
+  return stored ? normaliseMobile(stored) : undefined;
 }
 
 /**
@@ -100,21 +104,36 @@ export function isAdmin(adminMobiles: readonly string[] = settings.adminMobiles,
   return mobile !== undefined && adminMobiles.includes(mobile);
 }
 
-/** Keys removed at the end of a session, in this order. Preferences and bid-sync records stay. */
-export const sessionKeys = [
-  'auth',
-  'currentPage',
-  'authToken',
-  'mobileNumber',
-  'userProfile',
-  'selectedAccountForEdit',
-  'accountsUserFilter',
-  'allotmentUserFilter',
-  'bidsUserFilter',
-  'applyUserFilter',
-  'adminUserFilter',
-] as const;
-
+/** Removes the signed-in user's keys (see `userScopedKeys`); preferences and bid-sync records stay. */
 export function sessionCleanup(): void {
-  for (const key of sessionKeys) removeLocal(key);
+  for (const key of userScopedKeys) removeLocal(key);
+}
+
+/** The login page is about to have a code sent to this number (kept across a reload of /otp). */
+export function rememberMobile(mobile: string): void {
+  writeLocal(localKeys.mobileNumber, mobile);
+}
+
+/** The number a code was last sent to, as stored (unnormalised), or "" when there is none. */
+export function rememberedMobile(): string {
+  return readLocal(localKeys.mobileNumber) ?? '';
+}
+
+/**
+ * Stores the token of a verified sign-in for `mobile`. When it belongs to someone other than the user the
+ * stored data was left by (one family PC, several people; the old token may simply have expired, which
+ * cleans nothing up), that user's filters and profile go first.
+ */
+export function beginSession(token: string, mobile: string): void {
+  const previousToken = readToken();
+  const previousUser = previousToken ? userIdOfClaims(decodeClaims(previousToken)) : undefined;
+  const nextUser = userIdOfClaims(decodeClaims(token));
+  if (previousUser === undefined || nextUser === undefined || previousUser !== nextUser) sessionCleanup();
+  writeLocal(localKeys.authToken, token);
+  writeLocal(localKeys.mobileNumber, mobile);
+}
+
+/** The frame finished the sign-in: the session counts as signed in from now on. */
+export function markSignedIn(): void {
+  writeLocal(localKeys.auth, '1');
 }

@@ -1,15 +1,16 @@
 // `users.fetchAll`, which the administrators' user filter needs; the other user operations belong to the profile feature.
 import { callService, plugOperations } from './client';
+import { filledText, isRecord, list, text } from './read';
 
-/** A user as the service lists it; any field may be missing or null. */
+/** A registered user as the screens use it; texts the service left out are empty. */
 export interface UserSummary {
-  id?: string | number | null;
-  mobile?: string | null;
-  name?: string | null;
-  fullName?: string | null;
-  email?: string | null;
-  role?: string | null;
-  createdAt?: string | null;
+  id: string;
+  mobile: string;
+  /** `name`, else `fullName`. */
+  name: string;
+  email: string;
+  role: string;
+  createdAt: string;
 }
 
 declare module './client' {
@@ -19,21 +20,36 @@ declare module './client' {
   }
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return value !== null && typeof value === 'object' && !Array.isArray(value);
+/** One user of the list; an entry without an id is no user anyone can pick. */
+export function readUser(raw: unknown): UserSummary | undefined {
+  const id = text(raw, 'id');
+  if (id === undefined) return undefined;
+  return {
+    id,
+    mobile: text(raw, 'mobile') ?? '',
+    name: filledText(raw, 'name', 'fullName') ?? '',
+    email: text(raw, 'email') ?? '',
+    role: text(raw, 'role') ?? '',
+    createdAt: text(raw, 'createdAt') ?? '',
+  };
+}
+
+function userEntries(answer: unknown): unknown[] {
+  if (Array.isArray(answer)) return answer;
+  if (!isRecord(answer)) return [];
+  if (answer.success === true) {
+    const { data } = answer;
+    if (isRecord(data) && Array.isArray(data.users)) return data.users;
+    if (Array.isArray(data)) return data;
+  }
+  return list(answer, 'users');
 }
 
 /** The list under `data.users` or `data` (both only with `success` true), else `users`, else a bare list. */
 export function extractUserList(answer: unknown): UserSummary[] {
-  if (Array.isArray(answer)) return answer as UserSummary[];
-  if (!isRecord(answer)) return [];
-  if (answer.success === true) {
-    const { data } = answer;
-    if (isRecord(data) && Array.isArray(data.users)) return data.users as UserSummary[];
-    if (Array.isArray(data)) return data as UserSummary[];
-  }
-  if (Array.isArray(answer.users)) return answer.users as UserSummary[];
-  return [];
+  return userEntries(answer)
+    .map(readUser)
+    .filter((user): user is UserSummary => user !== undefined);
 }
 
 plugOperations('users', {

@@ -1,14 +1,17 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
+import shared from '../../../config/vellora.json';
 import { readBuildId, readSettings } from './settings';
 
 describe('build settings', () => {
-  it('falls back to the local defaults', () => {
+  it('falls back to the local defaults, the shared ones from config/vellora.json', () => {
     const settings = readSettings({});
-    expect(settings.serviceOrigin).toBe('http://127.0.0.1:8787');
-    expect(settings.adminMobiles).toEqual(['9000000001']);
+    expect(settings.serviceOrigin).toBe(`http://127.0.0.1:${String(shared.servicePort)}`);
+    expect(settings.adminMobiles).toEqual(shared.adminMobiles);
+    expect(settings.publicPortalUrl).toBe(shared.publicPortalUrl);
+    expect(settings.productSiteUrl).toBe(shared.productSiteUrl);
     expect(settings.gaMeasurementId).toBe('');
-    expect(settings.ifscDirectory).toBe('http://127.0.0.1:8787/ifsc');
+    expect(settings.ifscDirectory).toBe(`http://127.0.0.1:${String(shared.servicePort)}/ifsc`);
   });
 
   it('puts the IFSC directory beside the service unless it has its own address', () => {
@@ -33,8 +36,8 @@ describe('build settings', () => {
     ['VELLORA_SERVICE_ORIGIN', 'https://api.vellora.example/', /origin only/],
     ['VELLORA_SERVICE_ORIGIN', 'not a url', /VELLORA_SERVICE_ORIGIN/],
     ['VELLORA_ADMIN_MOBILES', '9000000001,+919876543210', /10 digits/],
-    ['VELLORA_PUBLIC_URL', 'https://portal.example/', /must not end with "\/"/],
-    ['VELLORA_PUBLIC_URL', 'javascript:alert(1)', /http\(s\) address/],
+    ['VELLORA_PUBLIC_PORTAL_URL', 'https://portal.example/', /must not end with "\/"/],
+    ['VELLORA_PUBLIC_PORTAL_URL', 'javascript:alert(1)', /http\(s\) address/],
     ['VELLORA_GA_ID', "G-1'</script><script>", /G-XXXXXXX/],
     ['VELLORA_CLARITY_ID', 'abc");alert(1);("', /lower-case/],
     ['VELLORA_SUPPORT_EMAIL', 'support', /e-mail/],

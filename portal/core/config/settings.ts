@@ -1,15 +1,17 @@
 // Build-time settings of the portal: read once from the build's environment, validated, and compiled
 // into the script. This file runs in Node (vite.config.ts) and in the tests, so it must not touch the DOM.
+// The defaults the shell and the local service share with the portal come from config/vellora.json.
 import * as v from 'valibot';
+import shared from '../../../config/vellora.json';
 
 export interface PortalSettings {
   /** Origin of the Vellora service; the API lives under `${serviceOrigin}/api`. */
   serviceOrigin: string;
   /** Ten-digit mobile numbers whose users see the administrator pages. */
   adminMobiles: string[];
-  /** Public web address of the portal (canonical links, social tags, sitemap). */
-  publicUrl: string;
-  productSite: string;
+  /** Public web address of the portal (canonical links, social tags, sitemap; the shell's menu opens it too). */
+  publicPortalUrl: string;
+  productSiteUrl: string;
   appStoreUrl: string;
   playStoreUrl: string;
   supportEmail: string;
@@ -26,8 +28,8 @@ export interface PortalSettings {
 export const settingVariables: { readonly [K in keyof PortalSettings]: string } = {
   serviceOrigin: 'VELLORA_SERVICE_ORIGIN',
   adminMobiles: 'VELLORA_ADMIN_MOBILES',
-  publicUrl: 'VELLORA_PUBLIC_URL',
-  productSite: 'VELLORA_PRODUCT_SITE',
+  publicPortalUrl: 'VELLORA_PUBLIC_PORTAL_URL',
+  productSiteUrl: 'VELLORA_PRODUCT_SITE_URL',
   appStoreUrl: 'VELLORA_APP_STORE_URL',
   playStoreUrl: 'VELLORA_PLAY_STORE_URL',
   supportEmail: 'VELLORA_SUPPORT_EMAIL',
@@ -37,17 +39,16 @@ export const settingVariables: { readonly [K in keyof PortalSettings]: string } 
   ifscDirectory: 'VELLORA_IFSC_DIRECTORY',
 };
 
-const localService = 'http://127.0.0.1:8787';
-
 /**
  * Local defaults: a build without any setting talks to the local service on this machine. Addresses that
- * only appear in links and tags point at reserved example domains until a deployment sets them.
+ * only appear in links and tags point at reserved example domains until a deployment sets them. The shared
+ * ones come from config/vellora.json, as the shell's and the service's do.
  */
 export const localDefaults: Readonly<Record<keyof PortalSettings, string>> = {
-  serviceOrigin: localService,
-  adminMobiles: '9000000001',
-  publicUrl: 'https://portal.vellora.example',
-  productSite: 'https://vellora.example',
+  serviceOrigin: `http://127.0.0.1:${String(shared.servicePort)}`,
+  adminMobiles: shared.adminMobiles.join(','),
+  publicPortalUrl: shared.publicPortalUrl,
+  productSiteUrl: shared.productSiteUrl,
   appStoreUrl: 'https://apps.apple.com/in/app/vellora/id0000000000',
   playStoreUrl: 'https://play.google.com/store/apps/details?id=com.northlake.vellora',
   supportEmail: 'support@vellora.example',
@@ -90,11 +91,11 @@ const schema = v.object({
     }, 'must be an origin only (scheme, host, optional port; no path or trailing slash), https unless on loopback'),
   ),
   adminMobiles: v.array(v.pipe(v.string(), v.regex(/^\d{10}$/, 'every administrator mobile must have 10 digits'))),
-  publicUrl: v.pipe(
+  publicPortalUrl: v.pipe(
     webAddress,
     v.check((s) => !s.endsWith('/'), 'must not end with "/" (page addresses are appended to it)'),
   ),
-  productSite: webAddress,
+  productSiteUrl: webAddress,
   appStoreUrl: webAddress,
   playStoreUrl: webAddress,
   supportEmail: v.pipe(v.string(), v.regex(/^[^\s@<>"']+@[^\s@<>"']+\.[^\s@<>"']+$/, 'must be an e-mail address')),

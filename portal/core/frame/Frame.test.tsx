@@ -34,7 +34,7 @@ describe('frame', () => {
     expect(screen.getByRole('heading', { name: 'Dashboard (dashboard)' })).toBeInTheDocument();
     expect(document.title).toBe('Dashboard - Vellora');
     expect(document.querySelector('meta[name="robots"]')).toHaveAttribute('content', 'index, follow');
-    expect(document.querySelector('link[rel="canonical"]')).toHaveAttribute('href', `${settings.publicUrl}/dashboard`);
+    expect(document.querySelector('link[rel="canonical"]')).toHaveAttribute('href', `${settings.publicPortalUrl}/dashboard`);
 
     await user.click(screen.getByRole('button', { name: 'Accounts' }));
     const prompt = screen.getByRole('dialog', { name: 'Authentication Required' });

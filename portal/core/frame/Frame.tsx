@@ -51,9 +51,11 @@ export interface FrameProps {
   pages: PageRegistry;
   /** The confidential mode switch for the sidebar footer. */
   confidentialSwitch?: ReactNode;
+  /** The notification bell for the sidebar's logo row. */
+  notificationBell?: ReactNode;
 }
 
-export function Frame({ navigator, pages, confidentialSwitch }: FrameProps) {
+export function Frame({ navigator, pages, confidentialSwitch, notificationBell }: FrameProps) {
   const state = useSyncExternalStore(navigator.subscribe, navigator.getState);
   const [menuOpen, setMenuOpen] = useState(false);
 
@@ -136,6 +138,7 @@ export function Frame({ navigator, pages, confidentialSwitch }: FrameProps) {
             admin={admin}
             open={menuOpen}
             confidentialSwitch={confidentialSwitch}
+            bell={notificationBell}
           />
           {menuOpen && <div className="v-sidebar-backdrop" aria-hidden="true" onClick={() => setMenuOpen(false)} />}
           <main className="v-frame-main">{content}</main>

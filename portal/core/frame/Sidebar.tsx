@@ -1,6 +1,7 @@
 // The sidebar: main entries with a sliding highlight, store badges, and the footer (confidential switch,
 // the administrators' group, profile, settings, logout or login).
 import { useLayoutEffect, useRef, useState, type ComponentType } from 'react';
+import { AmbientBackdrop } from '../ambience';
 import { settings } from '../config';
 import { logger } from '../api/log';
 import {
@@ -67,9 +68,11 @@ export interface SidebarProps {
   open: boolean;
   /** The confidential mode switch, supplied by the composition root. */
   confidentialSwitch?: React.ReactNode;
+  /** The notification bell beside the logo (signed-in users), supplied by the composition root. */
+  bell?: React.ReactNode;
 }
 
-export function Sidebar({ navItem, signedIn, admin, open, confidentialSwitch }: SidebarProps) {
+export function Sidebar({ navItem, signedIn, admin, open, confidentialSwitch, bell }: SidebarProps) {
   const listRef = useRef<HTMLUListElement>(null);
   const [bar, setBar] = useState<{ top: number; height: number } | null>(null);
   const [groupOpen, setGroupOpen] = useState(() => adminNavItems.has(navItem));
@@ -98,8 +101,10 @@ export function Sidebar({ navItem, signedIn, admin, open, confidentialSwitch }: 
 
   return (
     <aside className={`v-sidebar${open ? ' v-sidebar--open' : ''}`} aria-label="Main navigation">
+      <AmbientBackdrop />
       <div className="v-sidebar__logo">
         <Logo />
+        {signedIn ? bell : null}
       </div>
       <nav className="v-sidebar__main">
         <span

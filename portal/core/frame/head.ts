@@ -45,7 +45,7 @@ export function applyPageMeta(meta: PageMeta): void {
   }
   setMeta('name', 'robots', meta.indexable ? 'index, follow' : 'noindex, nofollow');
   if (meta.path !== undefined) {
-    const url = settings.publicUrl + meta.path;
+    const url = settings.publicPortalUrl + meta.path;
     let link = document.head.querySelector<HTMLLinkElement>('link[rel="canonical"]');
     if (!link) {
       link = document.createElement('link');

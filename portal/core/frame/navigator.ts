@@ -1,8 +1,9 @@
 // The frame's navigation: which page shows, with what arguments, the address bar and history in step with it,
 // and the sign-in hand-over. Kept apart from React so every rule runs in tests without rendering.
 import { logger } from '../api/log';
-import { isSignedIn, sessionCleanup } from '../api/session';
+import { isSignedIn, markSignedIn, rememberedMobile, sessionCleanup } from '../api/session';
 import { readLocal, removeLocal, writeLocal } from '../api/storage';
+import { localKeys } from '../api/storageKeys';
 import { pageFromPopAddress, pageFromStartAddress, popNavItem, redirectNavItem } from './address';
 import { applyPageMeta, isIndexable } from './head';
 import {
@@ -17,13 +18,11 @@ import {
   type NavigatePayload,
 } from './pages';
 
-export const storage = {
-  currentPage: 'currentPage',
-  redirect: 'redirectAfterLogin',
-  redirectNavItem: 'redirectAfterLoginNavItem',
-  selectedAccount: 'selectedAccountForEdit',
-  mobile: 'mobileNumber',
-  auth: 'auth',
+const storage = {
+  currentPage: localKeys.currentPage,
+  redirect: localKeys.redirectAfterLogin,
+  redirectNavItem: localKeys.redirectAfterLoginNavItem,
+  selectedAccount: localKeys.selectedAccountForEdit,
 } as const;
 
 export interface FrameState {
@@ -77,7 +76,7 @@ function initialState(): FrameState {
     targetUserLabel: '',
     bid: null,
     bidId: null,
-    mobile: readLocal(storage.mobile) ?? '',
+    mobile: rememberedMobile(),
     pending: null,
     loginPromptOpen: false,
     sessionExpiredOpen: false,
@@ -199,7 +198,7 @@ export class Navigator {
   start(): void {
     const path = this.host.path();
     const { page, ipoSymbol } = pageFromStartAddress(path, {
-      mobileNumber: readLocal(storage.mobile),
+      mobileNumber: rememberedMobile() || null,
       currentPage: readLocal(storage.currentPage),
     });
     if (ipoSymbol !== undefined) this.set({ ipo: { symbol: ipoSymbol } });
@@ -296,7 +295,7 @@ export class Navigator {
   /** The OTP page stored the session token. */
   signInCompleted = (): void => {
     log.info('OTP verified');
-    writeLocal(storage.auth, '1');
+    markSignedIn();
     let target: NavigateDetail;
     const { pending } = this.state;
     if (pending) {

@@ -1,5 +1,6 @@
 // The portal's pages: id, address, highlighted sidebar entry, whether a session is needed, and head metadata.
 // The frame's rules (start-up, history, sign-in redirects) all read this one table.
+import { windowEvents } from '../api/events';
 
 export type PageId =
   | 'dashboard'
@@ -52,10 +53,10 @@ export interface NavigateDetail {
   payload?: NavigatePayload | null;
 }
 
-export const navigateEvent = 'navigate';
-export const showLoginPromptEvent = 'showLoginPrompt';
-export const logoutEvent = 'logout';
-export const timeSyncedEvent = 'timeSynced';
+export const navigateEvent = windowEvents.navigate;
+export const showLoginPromptEvent = windowEvents.showLoginPrompt;
+export const logoutEvent = windowEvents.logout;
+export const timeSyncedEvent = windowEvents.timeSynced;
 
 interface AddressArgs {
   ipo?: IpoRef | null | undefined;

@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { serviceFake, type FakeReply } from '../api/testing/serviceFake';
 import { syncTime, traceSeconds } from './timeSync';
 
 describe('trace answer', () => {
@@ -19,32 +20,29 @@ describe('time sync', () => {
     delete window.__netTimeOffset;
   });
 
-  function answer(body: string, status = 200): typeof fetch {
-    return vi.fn(() => Promise.resolve(new Response(body, { status })));
-  }
-
   it('measures once per browsing session and raises timeSynced', async () => {
     const synced = vi.fn();
     window.addEventListener('timeSynced', synced);
-    const fetchTrace = answer('h=x\nts=1000.5\n');
-    await syncTime(fetchTrace, () => 400_000);
+    const service = serviceFake({ 'GET /cdn-cgi/trace': { text: 'h=x\nts=1000.5\n' } });
+    await syncTime(service.fetch, () => 400_000);
     expect(window.__netTimeOffset).toBe(600_500);
     expect(sessionStorage.getItem('netTimeOffset')).toBe('600500');
 
     delete window.__netTimeOffset;
-    await syncTime(fetchTrace, () => 0);
-    expect(fetchTrace).toHaveBeenCalledTimes(1);
+    await syncTime(service.fetch, () => 0);
+    expect(service.calls).toHaveLength(1);
     expect(window.__netTimeOffset).toBe(600_500);
     expect(synced).toHaveBeenCalledTimes(2);
     window.removeEventListener('timeSynced', synced);
   });
 
-  it.each([
-    ['a failed answer', answer('ts=1000', 503)],
-    ['an answer without ts', answer('h=x\n')],
-    ['a network failure', vi.fn(() => Promise.reject(new TypeError('Failed to fetch')))],
-  ])('leaves the offset unset after %s', async (_case, fetchTrace) => {
-    await syncTime(fetchTrace as typeof fetch, () => 0);
+  it.each<[string, FakeReply]>([
+    ['a failed answer', { status: 503, text: 'ts=1000' }],
+    ['an answer without ts', { text: 'h=x\n' }],
+    ['a network failure', new TypeError('Failed to fetch')],
+  ])('leaves the offset unset after %s', async (_case, reply) => {
+    const service = serviceFake({ 'GET /cdn-cgi/trace': reply });
+    await syncTime(service.fetch, () => 0);
     expect(window.__netTimeOffset).toBeUndefined();
     expect(sessionStorage.getItem('netTimeOffset')).toBeNull();
   });

@@ -3,9 +3,10 @@
 import { settings } from '../config';
 import { logger } from '../api/log';
 import { readSession, writeSession } from '../api/storage';
+import { sessionStorageKeys } from '../api/storageKeys';
 import { timeSyncedEvent } from './pages';
 
-export const netTimeOffsetKey = 'netTimeOffset';
+export const netTimeOffsetKey = sessionStorageKeys.netTimeOffset;
 
 declare global {
   interface Window {

@@ -1,6 +1,9 @@
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ipoList } from '../../core/api/testing/records';
+import { serviceFake, type FakeReply } from '../../core/api/testing/serviceFake';
+import { signIn } from '../../core/api/testing/tokens';
 import * as model from './model';
 import { Dashboard } from './Dashboard';
 
@@ -28,26 +31,15 @@ const openLater = { ...lastDay, ipoId: 2, symbol: 'LATER', name: '<img src=x one
 const upcoming = { ipoId: 3, symbol: 'SOON', name: 'Soon Ltd', exchange: 'BSE', subType: 'SME', status: 'Upcoming', biddingStartDate: '2025-08-20', biddingEndDate: '2025-08-22' };
 const closed = { ipoId: 4, symbol: 'GONE', name: 'Gone Ltd', exchange: 'NSE', biddingStartDate: '2025-08-01', biddingEndDate: '2025-08-05', listingPrice: 540, listingPrice_Percentage: 18.42 };
 
-type Answer = { status: number; body: unknown } | Error;
-
-function stubService(answers: { open?: Answer; upcoming?: Answer; closed?: Answer }) {
-  const calls: string[] = [];
-  const reply = (answer: Answer | undefined, fallback: unknown) => {
-    if (answer instanceof Error) return Promise.reject(answer);
-    const a = answer ?? { status: 200, body: fallback };
-    return Promise.resolve(new Response(JSON.stringify(a.body), { status: a.status }));
-  };
-  vi.stubGlobal(
-    'fetch',
-    vi.fn((url: string) => {
-      const u = new URL(url);
-      calls.push(u.pathname.replace(/^\/api\//, '') + u.search);
-      if (u.pathname.endsWith('ClosedIPO')) return reply(answers.closed, { data: { ipos: [closed] } });
-      if (u.searchParams.get('status') === 'Upcoming') return reply(answers.upcoming, { data: { ipos: [upcoming] } });
-      return reply(answers.open, { success: true, data: { ipos: [lastDay, openLater] } });
-    }),
-  );
-  return calls;
+function stubService(answers: { open?: FakeReply; upcoming?: FakeReply; closed?: FakeReply }) {
+  const service = serviceFake({
+    'GET ipo/ClosedIPO': answers.closed ?? { body: ipoList([closed]) },
+    'GET ipo/CurrentUpcomingIPO': (request) =>
+      request.query.get('status') === 'Upcoming'
+        ? (answers.upcoming ?? { body: ipoList([upcoming]) })
+        : (answers.open ?? { body: ipoList([lastDay, openLater]) }),
+  });
+  return service.paths;
 }
 
 beforeEach(() => {
@@ -63,7 +55,6 @@ beforeEach(() => {
 
 afterEach(() => {
   vi.useRealTimers();
-  vi.unstubAllGlobals();
   vi.restoreAllMocks();
 });
 
@@ -71,13 +62,13 @@ const tab = (name: RegExp) => screen.getByRole('tab', { name });
 
 describe('IPO dashboard', () => {
   it('loads the active lists together, then the closed list, and draws the tabs', async () => {
-    const calls = stubService({});
+    const paths = stubService({});
     render(<Dashboard />);
     expect(screen.getByLabelText('Loading IPOs')).toBeInTheDocument();
     expect(await screen.findByRole('tab', { name: 'Open IPO (2)' })).toHaveAttribute('aria-selected', 'true');
     expect(await screen.findByRole('tab', { name: 'Closed IPO (1)' })).toBeInTheDocument();
     expect(tab(/Upcoming/)).toHaveAccessibleName('Upcoming IPO (1)');
-    expect(calls).toEqual([
+    expect(paths()).toEqual([
       'ipo/CurrentUpcomingIPO?limit=100&status=Open',
       'ipo/CurrentUpcomingIPO?limit=100&status=Upcoming',
       'ipo/ClosedIPO?limit=100',
@@ -138,7 +129,7 @@ describe('IPO dashboard', () => {
       biddingEndDate: '2025-08-20',
       gmP_percentage: i % 4 === 0 ? undefined : i,
     }));
-    stubService({ open: { status: 200, body: many } });
+    stubService({ open: { body: many } });
     const user = userEvent.setup({ delay: null });
     render(<Dashboard />);
     expect(await screen.findByText('Showing 1-25 of 30 IPOs')).toBeInTheDocument();
@@ -183,10 +174,7 @@ describe('IPO dashboard', () => {
   });
 
   it('tags cards with the IPO id for administrators and carries the tour markers', async () => {
-    const claims = btoa(JSON.stringify({ sub: '1', mobile: '9000000001', exp: 4_102_444_800 })).replace(/=+$/, '');
-    localStorage.setItem('authToken', `e30.${claims}.sig`);
-    localStorage.setItem('auth', '1');
-    localStorage.setItem('mobileNumber', '9000000001');
+    signIn({ sub: '1', mobile: '9000000001', exp: 4_102_444_800 }, '9000000001');
     stubService({});
     const { container } = render(<Dashboard />);
     const card = await screen.findByRole('article', { name: 'Last Day Ltd (NSE)' });
@@ -205,7 +193,7 @@ describe('IPO dashboard', () => {
   });
 
   it('switches to the upcoming tab when nothing is open', async () => {
-    stubService({ open: { status: 200, body: [] } });
+    stubService({ open: { body: [] } });
     const user = userEvent.setup({ delay: null });
     render(<Dashboard />);
     await screen.findByRole('tab', { name: 'Upcoming IPO (1)', selected: true });

@@ -1,12 +1,16 @@
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
+import { readIpoRecord } from '../records';
 import { toIpoCard } from '../rules';
 import { NotYetOpenDialog } from './States';
 
 describe('IPO Not Yet Open', () => {
   it('names the IPO and its open date, and closes by its button', async () => {
-    const card = toIpoCard({ ipoId: 7, name: 'Soon Ltd', exchange: 'BSE', status: 'Upcoming', biddingStartDate: '2025-08-20' }, 0);
+    const card = toIpoCard(
+      readIpoRecord({ ipoId: 7, name: 'Soon Ltd', exchange: 'BSE', status: 'Upcoming', biddingStartDate: '2025-08-20' }),
+      0,
+    );
     const onClose = vi.fn();
     render(<NotYetOpenDialog card={card} onClose={onClose} />);
     const dialog = screen.getByRole('dialog', { name: 'IPO Not Yet Open' });

@@ -1,6 +1,6 @@
 // What the dashboard asks of the rest of the portal: navigation by the window event the frame listens to.
 import { navigate, type IpoRef } from '../../core/frame';
-import { firstPresent, textOf, type IpoCard } from '../rules';
+import type { IpoCard } from '../rules';
 
 // The card model itself travels as `ipoData`; the frame reads its symbol, isin and name.
 const asRef = (card: IpoCard): IpoRef => card as unknown as IpoRef;
@@ -11,7 +11,8 @@ export const applyFor = (card: IpoCard): void => navigate({ page: 'apply-ipo', n
 
 /** The administrator's "ID:" tag: `ipoId`, else `id`. */
 export function adminIdOf(card: IpoCard): string | undefined {
-  return textOf(card.ipoId) ?? textOf(firstPresent(card.originalData, ['id']));
+  const id = card.ipoId ?? card.record.id;
+  return id === undefined ? undefined : String(id);
 }
 
 export const CLOSING_WARNING_TEXT =

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { toIpoCard, type IpoRecord } from '../rules';
+import { readIpoRecord } from '../records';
+import { toIpoCard } from '../rules';
 import {
   autoSwitchTab,
   boardCounts,
@@ -21,27 +22,30 @@ import {
 
 const at = (iso: string): number => Date.parse(`${iso}Z`);
 const names = (cards: { title: string }[]): string[] => cards.map((c) => c.title);
+const read = (raws: Record<string, unknown>[]) => raws.map(readIpoRecord);
 
 describe('loading order', () => {
   it('joins open before upcoming, drops repeats and records without identity', () => {
     const open = [{ ipoId: 1, name: 'A' }, { symbol: 'B', name: 'B' }, { name: 'no id' }];
     const upcoming = [{ ipoId: 1, name: 'A again' }, { id: 'B', name: 'B by id' }, { id: 7, name: 'C' }, { symbol: 'B', name: 'B again' }];
-    expect(joinActive(open, upcoming).map((r) => r.name)).toEqual(['A', 'B', 'C']);
+    expect(joinActive(read(open), read(upcoming)).map((r) => r.name)).toEqual(['A', 'B', 'C']);
   });
 
   it('sorts active cards by start ascending and closed cards by end descending, undated last', () => {
-    const records: IpoRecord[] = [
+    const records = read([
       { ipoId: 1, name: 'late', biddingStartDate: '2025-08-20' },
       { ipoId: 2, name: 'undated', biddingStartDate: 'soon' },
       { ipoId: 3, name: 'early', biddingStartDate: '10-08-2025' },
       { ipoId: 4, name: 'early too', biddingStartDate: '2025-08-10T00:00:00' },
-    ];
-    expect(names(buildActiveCards(records, at('2025-08-01T10:00:00')))).toEqual(['early', 'early too', 'late', 'undated']);
-    const closed = buildClosedCards([
-      { ipoId: 1, name: 'old', biddingEndDate: '2025-07-01' },
-      { ipoId: 2, name: 'undated' },
-      { ipoId: 3, name: 'new', biddingEndDate: '2025-08-01', status: 'Open' },
     ]);
+    expect(names(buildActiveCards(records, at('2025-08-01T10:00:00')))).toEqual(['early', 'early too', 'late', 'undated']);
+    const closed = buildClosedCards(
+      read([
+        { ipoId: 1, name: 'old', biddingEndDate: '2025-07-01' },
+        { ipoId: 2, name: 'undated' },
+        { ipoId: 3, name: 'new', biddingEndDate: '2025-08-01', status: 'Open' },
+      ]),
+    );
     expect(names(closed)).toEqual(['new', 'old', 'undated']);
     expect(closed.every((c) => c.status === 'CLOSED')).toBe(true);
   });
@@ -50,18 +54,20 @@ describe('loading order', () => {
 describe('tabs while the page stays open', () => {
   const loadedAt = at('2025-08-12T16:50:00');
   const active = buildActiveCards(
-    [
+    read([
       { ipoId: 1, symbol: 'LAST', name: 'Last Day', biddingStartDate: '2025-08-08', biddingEndDate: '2025-08-12' },
       { ipoId: 2, symbol: 'HINT', name: 'Hinted', status: 'Upcoming', biddingStartDate: '2025-08-10', biddingEndDate: '2025-08-14' },
       { ipoId: 3, symbol: 'SME1', name: 'Small', subType: 'SME', biddingStartDate: '2025-08-11', biddingEndDate: '2025-08-13' },
       { ipoId: 4, symbol: 'DUP', name: 'Dup', biddingStartDate: '2025-08-11', biddingEndDate: '2025-08-12' },
-    ],
+    ]),
     loadedAt,
   );
-  const closed = buildClosedCards([
-    { ipoId: 9, symbol: 'OLD', name: 'Old', biddingEndDate: '2025-08-01' },
-    { ipoId: 99, symbol: 'DUP', name: 'Dup closed', biddingEndDate: '2025-08-12' },
-  ]);
+  const closed = buildClosedCards(
+    read([
+      { ipoId: 9, symbol: 'OLD', name: 'Old', biddingEndDate: '2025-08-01' },
+      { ipoId: 99, symbol: 'DUP', name: 'Dup closed', biddingEndDate: '2025-08-12' },
+    ]),
+  );
 
   it('counts at load', () => {
     expect(tabCounts(active, closed)).toEqual({ open: 3, upcoming: 1, closed: 2 });
@@ -111,7 +117,7 @@ describe('sorting', () => {
     { name: 'C', gmP_percentage: 12, maxPrice: 10, biddingEndDate: '2025-08-12', listingPrice: 50 },
     { name: 'D', gmp: { gmpPercentage: 5 }, totalIssueSize_Amount: 'x', biddingEndDate: 'bad', listingPrice: 20 },
     { name: 'E', gmP_percentage: -2, totalIssueSize_Amount: 200, maxPrice: '20', biddingEndDate: '2025-08-13' },
-  ].map((r, i) => toIpoCard({ ipoId: i + 1, ...r }, i, { now: at('2025-08-01T10:00:00') }));
+  ].map((r, i) => toIpoCard(readIpoRecord({ ipoId: i + 1, ...r }), i, { now: at('2025-08-01T10:00:00') }));
 
   it.each<[Tab, string, string[]]>([
     ['open', 'default', ['A', 'B', 'C', 'D', 'E']],

@@ -1,18 +1,7 @@
 // What the dashboard shows, as plain functions of its lists and controls: the lists' order, the tabs
 // and their counts, filtering, sorting and paging.
-import {
-  dayStart,
-  finiteNumber,
-  firstPresent,
-  gmpPercentageRaw,
-  ipoIdentity,
-  ipoStatus,
-  marketNow,
-  toIpoCard,
-  type IpoCard,
-  type IpoRecord,
-  type IpoStatus,
-} from '../rules';
+import { ipoIdentity, type IpoRecord } from '../records';
+import { dayStart, ipoStatus, marketNow, toIpoCard, type IpoCard, type IpoStatus } from '../rules';
 
 export type Tab = 'open' | 'upcoming' | 'closed';
 export type BoardFilter = 'all' | 'MAIN' | 'SME';
@@ -99,7 +88,7 @@ export function recomputeStatuses(cards: ActiveCard[], now: number = marketNow()
   return changed ? next : cards;
 }
 
-const symbolOf = (card: IpoCard): string => (typeof card.symbol === 'string' ? card.symbol : '');
+const symbolOf = (card: IpoCard): string => card.symbol ?? '';
 
 /** The closed tab: the closed list plus active cards that have closed and are not in it, latest end first. */
 export function closedTabCards(closed: IpoCard[], active: IpoCard[]): IpoCard[] {
@@ -182,19 +171,18 @@ export function splitSort(choice: string): { metric: string; direction: 'asc' | 
 }
 
 function metricValue(card: IpoCard, metric: string): number | undefined {
-  const record = card.originalData;
   switch (metric) {
     case 'gmp':
-      return finiteNumber(gmpPercentageRaw(record));
+      return card.gmpPercentage;
     case 'issueSize':
-      return finiteNumber(firstPresent(record, ['totalIssueSize_Amount']));
+      return card.record.totalIssueSize_Amount;
     case 'price':
-      return finiteNumber(firstPresent(record, ['maxPrice']));
+      return card.record.maxPrice;
     case 'closeDate':
       // A missing end date sorts as the earliest possible one.
       return endOf(card) ?? Number.NEGATIVE_INFINITY;
     case 'listingPrice':
-      return finiteNumber(card.listingPrice);
+      return card.listingPrice;
     default:
       return undefined;
   }

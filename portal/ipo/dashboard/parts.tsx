@@ -40,7 +40,7 @@ export function StatusChip({ card, status }: { card: IpoCard; status: IpoStatus 
 /** The premium as drawn: "₹00" without GMP, red below zero. */
 export function premiumOf(card: IpoCard): { text: string; negative: boolean } {
   return {
-    text: premiumText(card.gmpValue, card.gmpPercentage, card.originalData.maxPrice),
+    text: premiumText(card.record.gmp, card.record.maxPrice),
     negative: isNegativePremium(card.gmpValue),
   };
 }

@@ -5,7 +5,7 @@ import { useEffect, useState } from 'react';
 import { api, logger, ServiceError } from '../../core/api';
 import { timeSyncedEvent } from '../../core/frame';
 import '../api';
-import { extractIpoList, type IpoCard } from '../rules';
+import type { IpoCard } from '../rules';
 import { markAnswered } from './perf';
 import { buildActiveCards, buildClosedCards, joinActive, recomputeStatuses, type ActiveCard } from './model';
 
@@ -39,13 +39,11 @@ export function useDashboardData(): DashboardData {
     (async () => {
       setError('');
       try {
-        const [openAnswer, upcomingAnswer] = await Promise.all([
+        const [open, upcoming] = await Promise.all([
           api.ipo.fetchActive(100, 0, 'Open'),
           api.ipo.fetchActive(100, 0, 'Upcoming'),
         ]);
         if (!live) return;
-        const open = extractIpoList(openAnswer);
-        const upcoming = extractIpoList(upcomingAnswer);
         // Counts, not the records: a whole answer would be serialised (and scrubbed) on every load.
         log.info('Open IPOs response:', open.length, 'records');
         log.info('Upcoming IPOs response:', upcoming.length, 'records');
@@ -62,9 +60,8 @@ export function useDashboardData(): DashboardData {
       }
       if (!live) return;
       try {
-        const closedAnswer = await api.ipo.fetchClosed(100);
+        const closedList = await api.ipo.fetchClosed(100);
         if (!live) return;
-        const closedList = extractIpoList(closedAnswer);
         log.info('Closed IPOs response:', closedList.length, 'records');
         setClosed((current) => (current.length ? current : buildClosedCards(closedList)));
       } catch (e) {

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { youTubeVideo } from './sections';
 
 /** The floating "▶" button and the player modal; nothing at all without a usable video address. */
-export function CompanyVideo({ url, name }: { url: unknown; name: string }) {
+export function CompanyVideo({ url, name }: { url: string | undefined; name: string }) {
   const video = youTubeVideo(url);
   const [open, setOpen] = useState(false);
   const closeRef = useRef<HTMLButtonElement>(null);

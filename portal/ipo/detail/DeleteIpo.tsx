@@ -1,8 +1,8 @@
 import { useState } from 'react';
 import { api, errorMessage } from '../../core/api';
 import { ConfirmDialog, showToast } from '../../core/widgets';
+import { ipoIdentity } from '../records';
 import './api';
-import { toText } from './fields';
 import type { DetailModel } from './model';
 
 const TOAST_MS = 4000;
@@ -11,22 +11,14 @@ function toast(kind: 'success' | 'error', text: string): void {
   showToast({ kind, message: text, durationMs: TOAST_MS });
 }
 
-/** Identity for the service: `ipoId`, else `id`, else `symbol`. */
-export function deleteIdentity(record: Record<string, unknown>): string | undefined {
-  for (const key of ['ipoId', 'id', 'symbol']) {
-    const text = toText(record[key]).trim();
-    if (text !== '') return text;
-  }
-  return undefined;
-}
-
 /** The administrators' "Delete IPO" button and its confirm dialog; the outcome shows as a toast. */
 export function DeleteIpo({ model, onDeleted }: { model: DetailModel; onDeleted: () => void }) {
   const [confirming, setConfirming] = useState(false);
   const [working, setWorking] = useState(false);
 
   const confirm = async () => {
-    const id = deleteIdentity(model.originalData);
+    // The service knows an IPO by `ipoId`, else `id`, else `symbol`.
+    const id = ipoIdentity(model.record);
     if (id === undefined) {
       toast('error', 'Cannot delete: IPO ID not available.');
       setConfirming(false);

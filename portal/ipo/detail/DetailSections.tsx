@@ -1,7 +1,7 @@
 import { useState, type CSSProperties, type ReactNode } from 'react';
 import { formatIndianNumber, formatRupees } from '../../core/format';
 import { formatOrdinalDate, parseIpoDate } from '../rules';
-import { isObject, knownNumber, knownText, textList, type Json } from './fields';
+import type { DetailDocument, FlatRow } from './document';
 import { categoryLots } from './lots';
 import { exchangeText, type DetailModel } from './model';
 import { barWidth, objectsOfIssue } from './objects';
@@ -10,13 +10,12 @@ import {
   companyContact,
   flatTable,
   issueSizeItems,
-  nameList,
   registrarContact,
-  reservations,
   safeLink,
-  valuations,
   type ContactLine,
 } from './sections';
+
+type Doc = DetailDocument | undefined;
 
 
 export function Card({ title, children, testId }: { title: string; children: ReactNode; testId?: string }) {
@@ -42,8 +41,8 @@ export function MetricCards({ model }: { model: DetailModel }) {
   if (minPrice !== undefined && maxPrice !== undefined) {
     band = minPrice === maxPrice ? `₹${minPrice}` : `₹${minPrice} – ₹${maxPrice}`;
   }
-  const jsonTotal = knownNumber(model.issueSizeJson?.['TotalIssueSize']);
-  const size = jsonTotal ?? model.totalIssueSize_Amount;
+  const jsonTotal = model.issueSizeJson?.['TotalIssueSize'];
+  const size = jsonTotal === undefined || jsonTotal === 0 ? model.totalIssueSize_Amount : jsonTotal;
   const metrics: Array<{ icon: string; label: string; value: string; below?: string | undefined }> = [
     {
       icon: '🏷️',
@@ -148,8 +147,8 @@ function dateOfText(text: string): Date | undefined {
   return d ? new Date(d.year, d.month - 1, d.day) : undefined;
 }
 
-export function ScheduleCard({ model, doc }: { model: DetailModel; doc: Json | undefined }) {
-  const steps = scheduleSteps(doc?.['schedule'], model.scheduleJson, model.originalData);
+export function ScheduleCard({ model, doc }: { model: DetailModel; doc: Doc }) {
+  const steps = scheduleSteps(doc?.schedule, model.scheduleJson, model);
   if (steps.length === 0) return null;
   const today = new Date();
   const badge = { done: '✓ Done', today: '● Today', upcoming: 'Upcoming' } as const;
@@ -172,10 +171,10 @@ export function ScheduleCard({ model, doc }: { model: DetailModel; doc: Json | u
   );
 }
 
-export function IssueSizeCard({ model, doc }: { model: DetailModel; doc: Json | undefined }) {
-  const shown = Boolean(model.issueSizeJson) || model.totalIssueSize_Amount !== undefined || isObject(doc?.['issueSize']);
+export function IssueSizeCard({ model, doc }: { model: DetailModel; doc: Doc }) {
+  const shown = Boolean(model.issueSizeJson) || model.totalIssueSize_Amount !== undefined || Boolean(doc?.issueSize);
   if (!shown) return null;
-  const items = issueSizeItems(doc?.['issueSize'], model.issueSizeJson);
+  const items = issueSizeItems(doc?.issueSize, model.issueSizeJson);
   return (
     <Card title="Issue Size Breakdown">
       {items.length === 0 ? (
@@ -195,11 +194,11 @@ export function IssueSizeCard({ model, doc }: { model: DetailModel; doc: Json | 
   );
 }
 
-export function ShareholdingCard({ doc }: { doc: Json | undefined }) {
-  const holding = doc?.['shareHolding'];
-  if (!isObject(holding)) return null;
-  const pre = knownNumber(holding['preIssueShares']);
-  const post = knownNumber(holding['postIssueShares']);
+export function ShareholdingCard({ doc }: { doc: Doc }) {
+  const holding = doc?.shareHolding;
+  if (!holding) return null;
+  const pre = holding.preIssueShares;
+  const post = holding.postIssueShares;
   if (pre === undefined && post === undefined) return null;
   return (
     <Card title="Shareholding Pattern">
@@ -221,9 +220,9 @@ export function ShareholdingCard({ doc }: { doc: Json | undefined }) {
   );
 }
 
-export function ObjectsCard({ model, doc }: { model: DetailModel; doc: Json | undefined }) {
+export function ObjectsCard({ model, doc }: { model: DetailModel; doc: Doc }) {
   const detailsUrl = safeLink(model.detailsUrl);
-  const result = objectsOfIssue(doc?.['ipoIssueObjectives'], model.utilizationJson, detailsUrl);
+  const result = objectsOfIssue(doc?.objectives ?? [], model.utilizationJson, detailsUrl);
   if (result.kind === 'none') return null;
   return (
     <Card title="Objects of the Issue" testId="objects-card">
@@ -265,8 +264,8 @@ export function ObjectsCard({ model, doc }: { model: DetailModel; doc: Json | un
   );
 }
 
-export function ValuationsCard({ doc }: { doc: Json | undefined }) {
-  const rows = valuations(doc?.['companyValuations']);
+export function ValuationsCard({ doc }: { doc: Doc }) {
+  const rows = doc?.valuations ?? [];
   if (rows.length === 0) return null;
   return (
     <Card title="Valuation & Financial Ratios">
@@ -282,7 +281,7 @@ export function ValuationsCard({ doc }: { doc: Json | undefined }) {
   );
 }
 
-function FlatTableView({ rows, label }: { rows: unknown; label: string }) {
+function FlatTableView({ rows, label }: { rows: readonly FlatRow[]; label: string }) {
   const table = flatTable(rows);
   if (!table) return null;
   return (
@@ -313,10 +312,9 @@ function FlatTableView({ rows, label }: { rows: unknown; label: string }) {
   );
 }
 
-export function ReservationCard({ doc }: { doc: Json | undefined }) {
-  const reservation = doc?.['ipoReservation'];
-  const rows = reservations(reservation);
-  const breakup = isObject(reservation) ? reservation['categoryBreakup'] : undefined;
+export function ReservationCard({ doc }: { doc: Doc }) {
+  const rows = doc?.reservations ?? [];
+  const breakup = doc?.reservationBreakup ?? [];
   const table = flatTable(breakup);
   if (rows.length === 0 && !table) return null;
   return (
@@ -376,11 +374,9 @@ function ExpandableList({ items, mark, kind }: { items: string[]; mark: string; 
   );
 }
 
-export function StrengthsRisksCard({ model, doc }: { model: DetailModel; doc: Json | undefined }) {
-  const docStrengths = textList(doc?.['strengths']);
-  const docRisks = textList(doc?.['risks']);
-  const strengths = docStrengths.length ? docStrengths : model.strengthsArr;
-  const risks = docRisks.length ? docRisks : model.risksArr;
+export function StrengthsRisksCard({ model, doc }: { model: DetailModel; doc: Doc }) {
+  const strengths = doc?.strengths.length ? doc.strengths : model.strengthsArr;
+  const risks = doc?.risks.length ? doc.risks : model.risksArr;
   return (
     <Card title="Strengths & Risks" testId="strengths-risks">
       {strengths.length === 0 && risks.length === 0 ? (
@@ -409,8 +405,8 @@ export function StrengthsRisksCard({ model, doc }: { model: DetailModel; doc: Js
   );
 }
 
-export function AboutCard({ model, doc }: { model: DetailModel; doc: Json | undefined }) {
-  const about = model.aboutCompany ?? knownText(doc?.['aboutCompany']);
+export function AboutCard({ model, doc }: { model: DetailModel; doc: Doc }) {
+  const about = model.aboutCompany ?? doc?.aboutCompany;
   if (!about) return null;
   return (
     <Card title="About the Company" testId="about-company">
@@ -419,9 +415,9 @@ export function AboutCard({ model, doc }: { model: DetailModel; doc: Json | unde
   );
 }
 
-export function PeopleCard({ doc }: { doc: Json | undefined }) {
-  const promoters = nameList(doc?.['promoters']);
-  const managers = nameList(doc?.['leadManager']).length ? nameList(doc?.['leadManager']) : nameList(doc?.['leadManagers']);
+export function PeopleCard({ doc }: { doc: Doc }) {
+  const promoters = doc?.promoters ?? [];
+  const managers = doc?.leadManagers ?? [];
   if (promoters.length === 0 && managers.length === 0) return null;
   return (
     <Card title="Promoters & Lead Managers">
@@ -453,20 +449,21 @@ export function PeopleCard({ doc }: { doc: Json | undefined }) {
   );
 }
 
-export function PeersCard({ doc }: { doc: Json | undefined }) {
-  if (!flatTable(doc?.['peersComparison'])) return null;
+export function PeersCard({ doc }: { doc: Doc }) {
+  const peers = doc?.peers ?? [];
+  if (!flatTable(peers)) return null;
   return (
     <Card title="Peer Comparison">
-      <FlatTableView rows={doc?.['peersComparison']} label="Peer Comparison" />
+      <FlatTableView rows={peers} label="Peer Comparison" />
     </Card>
   );
 }
 
-export function DocumentsCard({ model, doc }: { model: DetailModel; doc: Json | undefined }) {
+export function DocumentsCard({ model, doc }: { model: DetailModel; doc: Doc }) {
   const links = [
-    ['Draft Red Herring Prospectus (DRHP)', safeLink(doc?.['drhpLink']) ?? safeLink(model.doc_DRHF)],
-    ['Red Herring Prospectus (RHP)', safeLink(doc?.['rhpLink']) ?? safeLink(model.doc_RHP)],
-    ['Anchor Investor List', safeLink(doc?.['anchorFileLink']) ?? safeLink(model.doc_Anchor)],
+    ['Draft Red Herring Prospectus (DRHP)', safeLink(doc?.drhpLink) ?? safeLink(model.doc_DRHF)],
+    ['Red Herring Prospectus (RHP)', safeLink(doc?.rhpLink) ?? safeLink(model.doc_RHP)],
+    ['Anchor Investor List', safeLink(doc?.anchorFileLink) ?? safeLink(model.doc_Anchor)],
   ].filter((entry): entry is [string, string] => entry[1] !== undefined);
   return (
     <Card title="Documents">
@@ -502,11 +499,9 @@ function ContactList({ lines }: { lines: ContactLine[] }) {
   );
 }
 
-export function ContactCard({ model, doc }: { model: DetailModel; doc: Json | undefined }) {
-  const company = companyContact(doc?.['companyContactDetails']);
-  const registrar = isObject(doc?.['registrarContactDetails'])
-    ? registrarContact(doc?.['registrarContactDetails'], model.registrar)
-    : [];
+export function ContactCard({ model, doc }: { model: DetailModel; doc: Doc }) {
+  const company = companyContact(doc?.companyContact);
+  const registrar = doc?.registrarContact ? registrarContact(doc.registrarContact, model.registrar) : [];
   if (company.length === 0 && registrar.length === 0) return null;
   return (
     <Card title="Contact Details">
@@ -560,8 +555,8 @@ export function SkeletonCard() {
   );
 }
 
-export function Disclaimer({ model, doc }: { model: DetailModel; doc: Json | undefined }) {
-  const sources = nameList(doc?.['sourcesFound']);
+export function Disclaimer({ model, doc }: { model: DetailModel; doc: Doc }) {
+  const sources = doc?.sourcesFound ?? [];
   return (
     <footer className="detail-disclaimer">
       <p>

@@ -2,7 +2,7 @@ import { useState, type ReactNode } from 'react';
 import { countdownLabel } from '../rules';
 import { SubscriptionCard } from '../subscription/SubscriptionCard';
 import { CompanyVideo } from './CompanyVideo';
-import { isObject, type Json } from './fields';
+import type { DetailDocument } from './document';
 import { GmpBlock } from './GmpBlock';
 import { exchangeText, isSme, type DetailModel } from './model';
 import {
@@ -30,7 +30,7 @@ import './detail.css';
 
 export interface DetailViewProps {
   model: DetailModel;
-  doc: Json | undefined;
+  doc: DetailDocument | undefined;
   docLoading: boolean;
   onBack: () => void;
   onApply: (model: DetailModel) => void;
@@ -40,10 +40,10 @@ export interface DetailViewProps {
 
 const STATUS_LABEL = { OPEN: 'Open', UPCOMING: 'Upcoming', CLOSED: 'Closed' } as const;
 
-function Logo({ model, doc }: { model: DetailModel; doc: Json | undefined }) {
+function Logo({ model, doc }: { model: DetailModel; doc: DetailDocument | undefined }) {
   const [failed, setFailed] = useState(false);
   // The record's logo wins over the detail document's.
-  const src = model.logoUrl || safeLink(doc?.['logoURL']);
+  const src = model.logoUrl || safeLink(doc?.logoUrl);
   if (src && !failed) {
     return <img className="detail-logo" src={src} alt={`${model.name} logo`} onError={() => setFailed(true)} />;
   }
@@ -65,8 +65,7 @@ export function DetailView({ model, doc, docLoading, onBack, onApply, deleteCont
     ['BSE Code: ', model.bseCode],
     ['Symbol: ', model.symbol || undefined],
   ];
-  const videoUrl =
-    doc?.['videoUrl'] ?? (isObject(doc?.['companyContactDetails']) ? doc['companyContactDetails']['videoUrl'] : undefined);
+  const videoUrl = doc?.videoUrl;
 
   return (
     <div className="detail-page">

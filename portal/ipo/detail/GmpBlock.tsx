@@ -1,14 +1,14 @@
 import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import { formatOrdinalDate } from '../rules';
 import type { DetailModel } from './model';
-import { gmpHeadline, hasTrendData, readTrend, sparkline, type TrendPoint } from './trend';
+import { gmpHeadline, sparkline, type TrendPoint, type TrendReading } from './trend';
 
 const POPUP_GAP = 8;
 const EDGE_MARGIN = 8;
 
 export function GmpBlock({ model }: { model: DetailModel }) {
   const headline = gmpHeadline(model.gmpValue, model.gmpPercentage, model.maxPrice);
-  const showHint = model.gmpValue !== undefined || hasTrendData(model.gmpTrendsJson);
+  const showHint = model.gmpValue !== undefined || model.gmpTrend.kind !== 'none';
   let updated: string | undefined;
   if (model.gmpLastUpdated) updated = `Updated: ${formatOrdinalDate(model.gmpLastUpdated)}`;
   else if (model.gmpValue === undefined) updated = 'Awaiting data';
@@ -20,14 +20,14 @@ export function GmpBlock({ model }: { model: DetailModel }) {
           {headline.text}
           {headline.percentText}
         </span>
-        {showHint && <TrendHint data={model.gmpTrendsJson} />}
+        {showHint && <TrendHint reading={model.gmpTrend} />}
       </div>
       {updated && <div className="detail-gmp-updated">{updated}</div>}
     </div>
   );
 }
 
-function TrendHint({ data }: { data: unknown }) {
+function TrendHint({ reading }: { reading: TrendReading }) {
   // Hovering opens the chart; a click then keeps it open instead of toggling it shut again, since
   // every mouse click starts with the pointer moving onto the hint.
   const [openedBy, setOpenedBy] = useState<'hover' | 'click' | undefined>();
@@ -85,15 +85,14 @@ function TrendHint({ data }: { data: unknown }) {
       </button>
       {open && (
         <div ref={popupRef} className="detail-trend-popup" role="dialog" aria-label="GMP trend" style={style}>
-          <TrendContent data={data} onClose={() => setOpenedBy(undefined)} />
+          <TrendContent reading={reading} onClose={() => setOpenedBy(undefined)} />
         </div>
       )}
     </>
   );
 }
 
-function TrendContent({ data, onClose }: { data: unknown; onClose: () => void }) {
-  const reading = readTrend(data);
+function TrendContent({ reading, onClose }: { reading: TrendReading; onClose: () => void }) {
   const close = (
     <button type="button" className="detail-trend-close" aria-label="Close GMP trend" onClick={onClose}>
       ×

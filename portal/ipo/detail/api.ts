@@ -1,31 +1,33 @@
 // Detail-page operations of the `ipo` namespace: the detail document and deleting an IPO.
 import { callService, plugOperations } from '../../core/api';
+import { readDetailDocument, type DetailDocument } from './document';
 
 declare module '../../core/api/client' {
   interface IpoOperations {
-    /** The optional richer detail document of an IPO (the envelope; the document is its `data`). */
-    getDetail(symbol: string): Promise<unknown>;
-    /** Administrator delete; an empty success answer counts as an empty object. */
-    delete(id: string | number): Promise<unknown>;
+    /** The optional richer detail document of an IPO; undefined when the answer carries none. */
+    getDetail(symbol: string): Promise<DetailDocument | undefined>;
+    /** Administrator delete; fails with the service's message. */
+    delete(id: string | number): Promise<void>;
   }
 }
 
 // A success answer that is not JSON counts as an empty object for both operations.
 const emptyObject = (): Record<string, never> => ({});
 
-export function getDetail(symbol: string): Promise<unknown> {
+export function getDetail(symbol: string): Promise<DetailDocument | undefined> {
   return callService({
     name: 'IPO.getDetail',
     path: 'ipo/IpoDetail',
     query: { symbol },
     errorMode: 'read',
     failureLog: 'Error fetching IPO detail:',
-    onEmpty: emptyObject,
+    onEmpty: () => undefined,
+    pick: readDetailDocument,
   });
 }
 
-export function deleteIpo(id: string | number): Promise<unknown> {
-  return callService({
+export async function deleteIpo(id: string | number): Promise<void> {
+  await callService({
     name: 'IPO.delete',
     method: 'DELETE',
     path: `ipo/${encodeURIComponent(String(id))}`,

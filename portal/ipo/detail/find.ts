@@ -1,4 +1,4 @@
-import { isObject, toText, type Json } from './fields';
+import { payloadText, recordOf, type IpoRecord } from '../records';
 
 /** The segment after "/details/" up to the next "/", decoded; "" when there is none. */
 export function detailPathValue(pathname: string): string {
@@ -14,30 +14,19 @@ export function detailPathValue(pathname: string): string {
   }
 }
 
-/** The payload the dashboard hands over (an IPO card model), read defensively. */
-export interface DetailPayload {
-  symbol?: unknown;
-  isin?: unknown;
-  name?: unknown;
-  originalData?: unknown;
-}
-
-function payloadRecord(payload: unknown): Json | undefined {
-  if (!isObject(payload)) return undefined;
-  const original = payload['originalData'];
-  return isObject(original) ? original : undefined;
-}
-
-function sameText(a: unknown, b: string): boolean {
-  const text = toText(a).trim();
+function sameText(a: string | undefined, b: string): boolean {
+  const text = (a ?? '').trim();
   return text !== '' && text.toUpperCase() === b.toUpperCase();
 }
 
-/** Step 2 of finding the IPO: the payload's own record is used when it matches the address. */
-export function recordFromPayload(payload: unknown, pathValue: string): Json | undefined {
-  const record = payloadRecord(payload);
+/**
+ * Step 2 of finding the IPO: the record the payload carries (the dashboard hands over an IPO card) is used
+ * when it matches the address.
+ */
+export function recordFromPayload(payload: object | null | undefined, pathValue: string): IpoRecord | undefined {
+  const record = recordOf(payload);
   if (!record) return undefined;
-  if (pathValue === '' || sameText(record['symbol'], pathValue)) return record;
+  if (pathValue === '' || sameText(record.symbol, pathValue)) return record;
   return undefined;
 }
 
@@ -49,30 +38,30 @@ export interface SearchKeys {
   pathValue: string;
 }
 
-export function searchKeys(payload: unknown, pathValue: string): SearchKeys {
-  const card = isObject(payload) ? payload : {};
-  const record = payloadRecord(payload) ?? {};
-  const pick = (key: string) => toText(card[key]).trim() || toText(record[key]).trim();
+export function searchKeys(payload: object | null | undefined, pathValue: string): SearchKeys {
+  const record = recordOf(payload);
+  const pick = (key: 'symbol' | 'isin' | 'name') => payloadText(payload, key) || (record?.[key] ?? '').trim();
   return { symbol: pathValue || pick('symbol'), isin: pick('isin'), name: pick('name'), pathValue };
 }
 
 /** Symbol (any casing), then ISIN (exact), then name (exact) over the joined lists. */
-export function searchIpo(records: readonly Json[], keys: SearchKeys): Json | undefined {
+export function searchIpo(records: readonly IpoRecord[], keys: SearchKeys): IpoRecord | undefined {
+  const trimmed = (t: string | undefined) => (t ?? '').trim();
   if (keys.symbol) {
-    const bySymbol = records.find((r) => sameText(r['symbol'], keys.symbol));
+    const bySymbol = records.find((r) => sameText(r.symbol, keys.symbol));
     if (bySymbol) return bySymbol;
   }
   if (keys.isin) {
-    const byIsin = records.find((r) => toText(r['isin']).trim() === keys.isin);
+    const byIsin = records.find((r) => trimmed(r.isin) === keys.isin);
     if (byIsin) return byIsin;
   }
   // An IPO without a symbol has its ISIN in the address; after a reload that is all there is to go on.
   if (keys.pathValue && keys.pathValue !== keys.isin) {
-    const byAddressIsin = records.find((r) => toText(r['isin']).trim() === keys.pathValue);
+    const byAddressIsin = records.find((r) => trimmed(r.isin) === keys.pathValue);
     if (byAddressIsin) return byAddressIsin;
   }
   if (keys.name) {
-    const byName = records.find((r) => toText(r['name']).trim() === keys.name);
+    const byName = records.find((r) => trimmed(r.name) === keys.name);
     if (byName) return byName;
   }
   return undefined;

@@ -1,15 +1,5 @@
-import {
-  firstKnown,
-  firstPresent,
-  isObject,
-  knownNumber,
-  knownText,
-  parseJsonField,
-  textList,
-  toNumber,
-  toText,
-  type Json,
-} from './fields';
+import type { IpoRecord } from '../records';
+import type { TrendReading } from './trend';
 
 export type IpoStatus = 'OPEN' | 'UPCOMING' | 'CLOSED';
 
@@ -31,7 +21,7 @@ export interface DetailModel {
   gmpPercentage: number | undefined;
   gmpSource: string | undefined;
   gmpLastUpdated: string | undefined;
-  gmpTrendsJson: unknown;
+  gmpTrend: TrendReading;
   minPrice: number | undefined;
   maxPrice: number | undefined;
   cutoffPrice: number | undefined;
@@ -43,9 +33,9 @@ export interface DetailModel {
   allotmentDate: string | undefined;
   listingDate: string | undefined;
   dailyEndTime: string | undefined;
-  scheduleJson: Json | undefined;
-  issueSizeJson: Json | undefined;
-  utilizationJson: Json | undefined;
+  scheduleJson: Readonly<Record<string, string>> | undefined;
+  issueSizeJson: Readonly<Record<string, number>> | undefined;
+  utilizationJson: Readonly<Record<string, string>> | undefined;
   strengthsArr: string[];
   risksArr: string[];
   totalIssueSize_Shares: number | undefined;
@@ -63,97 +53,76 @@ export interface DetailModel {
   isApplicableForSHA: boolean;
   isApplicableForEMP: boolean;
   updatedAt: string | undefined;
-  /** The record as received, for the application form. */
-  originalData: Json;
+  /** The record the model was made from, for the application form. */
+  record: IpoRecord;
 }
 
 /** The status comes from the shared status rule; the model only needs to be told the answer. */
-export type StatusOf = (record: Json) => IpoStatus;
+export type StatusOf = (record: IpoRecord) => IpoStatus;
 
-function gmpNumber(record: Json, inside: readonly string[], top: readonly string[]): number | undefined {
-  // 0 is a real GMP, so presence (not "known") decides; text values are read as numbers.
-  const fromBlock = firstPresent(record['gmp'], inside);
-  if (fromBlock !== undefined) return toNumber(fromBlock);
-  const fromTop = firstPresent(record, top);
-  return fromTop === undefined ? undefined : toNumber(fromTop);
-}
+// Apart from the GMP figures, the detail page counts zero as "not known": a maximum price of 0 is no price.
+const known = (n: number | undefined): number | undefined => (n === 0 ? undefined : n);
+const trimmed = (t: string | undefined): string => (t ?? '').trim();
+const knownText = (t: string | undefined): string | undefined => trimmed(t) || undefined;
 
-function gmpField(record: Json, key: string): unknown {
-  const block = record['gmp'];
-  if (isObject(block) && block[key] !== undefined && block[key] !== null) return block[key];
-  return record[key];
-}
-
-function jsonObject(value: unknown): Json | undefined {
-  const parsed = parseJsonField(value);
-  return isObject(parsed) ? parsed : undefined;
-}
-
-function idValue(value: unknown): string | number | undefined {
-  if (typeof value === 'number') return Number.isFinite(value) && value !== 0 ? value : undefined;
+function knownId(value: string | number | undefined): string | number | undefined {
+  if (typeof value === 'number') return value === 0 ? undefined : value;
   return knownText(value);
 }
 
-export function buildDetailModel(record: Json, statusOf: StatusOf): DetailModel {
-  const text = (key: string) => toText(record[key]).trim();
-  const num = (key: string) => knownNumber(record[key]);
-  const optText = (key: string) => knownText(record[key]);
-  const symbol = text('symbol');
-  const isin = text('isin');
+export function buildDetailModel(record: IpoRecord, statusOf: StatusOf): DetailModel {
+  const symbol = trimmed(record.symbol);
+  const isin = trimmed(record.isin);
   return {
     id: isin || symbol || 'ipo',
-    ipoId: idValue(record['ipoId']) ?? idValue(record['id']),
+    ipoId: knownId(record.ipoId) ?? knownId(record.id),
     symbol,
     isin,
-    exchange: toText(firstKnown(record, ['exchange', 'Exchange'])).trim(),
-    subType: text('subType'),
-    issueType: text('issueType'),
-    registrar: text('registrar'),
-    bseCode: knownText(firstKnown(record, ['bseScriptCode', 'bseCode'])),
-    name: text('name') || 'IPO',
-    logoUrl: toText(firstKnown(record, ['logoUrl', 'companyLogoUrl'])).trim(),
+    exchange: trimmed(record.exchange),
+    subType: trimmed(record.subType),
+    issueType: trimmed(record.issueType),
+    registrar: trimmed(record.registrar),
+    bseCode: knownText(record.bseCode),
+    name: trimmed(record.name) || 'IPO',
+    logoUrl: trimmed(record.logoUrl),
     status: statusOf(record),
-    gmpValue: gmpNumber(record, ['gmp_value', 'gmP_value', 'gmpValue'], ['gmp_value', 'gmpValue', 'gmP_value']),
-    gmpPercentage: gmpNumber(
-      record,
-      ['gmp_percentage', 'gmP_percentage', 'gmpPercentage'],
-      ['gmp_percentage', 'gmpPercentage', 'gmP_percentage'],
-    ),
-    gmpSource: knownText(gmpField(record, 'gmP_source')),
-    gmpLastUpdated: knownText(gmpField(record, 'gmP_LastUpdated')),
-    gmpTrendsJson: parseJsonField(gmpField(record, 'gmpTrendsJson')),
-    minPrice: num('minPrice'),
-    maxPrice: num('maxPrice'),
-    cutoffPrice: knownNumber(firstKnown(record, ['cutoffPrice', 'cutOffPrice'])),
-    faceValue: num('faceValue'),
-    lotSize: num('lotSize'),
-    minBidQuantity: num('minBidQuantity'),
-    biddingStartDate: optText('biddingStartDate'),
-    biddingEndDate: optText('biddingEndDate'),
-    allotmentDate: optText('allotmentDate'),
-    listingDate: optText('listingDate'),
-    dailyEndTime: optText('dailyEndTime'),
-    scheduleJson: jsonObject(record['scheduleJson']),
-    issueSizeJson: jsonObject(record['issueSizeJson']),
-    utilizationJson: jsonObject(record['utilizationOfProceedsJson']),
-    strengthsArr: textList(record['strengthsJson']),
-    risksArr: textList(record['risksJson']),
-    totalIssueSize_Shares: num('totalIssueSize_Shares'),
-    totalIssueSize_Amount: num('totalIssueSize_Amount'),
-    listingPrice: num('listingPrice'),
-    listingPrice_Percentage: toNumber(record['listingPrice_Percentage']),
-    currentPrice: num('currentPrice'),
-    currentPrice_Percentage: toNumber(record['currentPrice_Percentage']),
-    aboutCompany: optText('aboutCompany'),
-    objectives: optText('objectives'),
-    doc_DRHF: optText('doc_DRHF_File'),
-    doc_RHP: optText('doc_RHP_File'),
-    doc_Anchor: optText('doc_Anchor_Investor_List'),
-    detailsUrl: optText('detailsUrl'),
-    isApplicableForSHA: record['isApplicableForSHA'] === true,
-    isApplicableForEMP: record['isApplicableForEMP'] === true,
-    updatedAt: knownText(firstKnown(record, ['updatedAt', 'createdAt'])),
-    originalData: record,
+    gmpValue: record.gmp.value,
+    gmpPercentage: record.gmp.percentage,
+    gmpSource: knownText(record.gmp.source),
+    gmpLastUpdated: knownText(record.gmp.lastUpdated),
+    gmpTrend: record.gmp.trend,
+    minPrice: known(record.minPrice),
+    maxPrice: known(record.maxPrice),
+    cutoffPrice: known(record.cutoffPrice),
+    faceValue: known(record.faceValue),
+    lotSize: known(record.lotSize),
+    minBidQuantity: known(record.minBidQuantity),
+    biddingStartDate: knownText(record.biddingStartDate),
+    biddingEndDate: knownText(record.biddingEndDate),
+    allotmentDate: knownText(record.allotmentDate),
+    listingDate: knownText(record.listingDate),
+    dailyEndTime: knownText(record.dailyEndTime),
+    scheduleJson: record.scheduleJson,
+    issueSizeJson: record.issueSizeJson,
+    utilizationJson: record.utilizationJson,
+    strengthsArr: record.strengths,
+    risksArr: record.risks,
+    totalIssueSize_Shares: known(record.totalIssueSize_Shares),
+    totalIssueSize_Amount: known(record.totalIssueSize_Amount),
+    listingPrice: known(record.listingPrice),
+    listingPrice_Percentage: record.listingPrice_Percentage,
+    currentPrice: known(record.currentPrice),
+    currentPrice_Percentage: record.currentPrice_Percentage,
+    aboutCompany: knownText(record.aboutCompany),
+    objectives: knownText(record.objectives),
+    doc_DRHF: knownText(record.doc_DRHF),
+    doc_RHP: knownText(record.doc_RHP),
+    doc_Anchor: knownText(record.doc_Anchor),
+    detailsUrl: knownText(record.detailsUrl),
+    isApplicableForSHA: record.isApplicableForSHA,
+    isApplicableForEMP: record.isApplicableForEMP,
+    updatedAt: knownText(record.updatedAt),
+    record,
   };
 }
 

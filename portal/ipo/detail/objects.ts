@@ -1,4 +1,4 @@
-import { isObject, knownText, toNumber, type Json } from './fields';
+import type { ObjectiveEntry } from './document';
 
 export interface ObjectiveRow {
   label: string;
@@ -24,9 +24,8 @@ const UTILISATION_ROWS: ReadonlyArray<readonly [string, string]> = [
 // "120.5 (30.12%)" or "120.5"; the amount is in crore.
 const AMOUNT_WITH_SHARE = /^\s*([\d.]+)\s*(?:\(\s*([\d.]+)\s*%\s*\))?\s*$/;
 
-export function parseUtilisation(value: unknown): { amountCr: number; percentage: number | undefined } | undefined {
-  const text = typeof value === 'number' ? String(value) : typeof value === 'string' ? value : '';
-  const match = AMOUNT_WITH_SHARE.exec(text);
+export function parseUtilisation(text: string | undefined): { amountCr: number; percentage: number | undefined } | undefined {
+  const match = AMOUNT_WITH_SHARE.exec(text ?? '');
   if (!match) return undefined;
   const amountCr = Number(match[1]);
   if (!Number.isFinite(amountCr)) return undefined;
@@ -35,21 +34,16 @@ export function parseUtilisation(value: unknown): { amountCr: number; percentage
   return { amountCr, percentage };
 }
 
-function documentRows(objectives: unknown): ObjectiveRow[] {
-  if (!Array.isArray(objectives)) return [];
+function documentRows(objectives: readonly ObjectiveEntry[]): ObjectiveRow[] {
   const rows: ObjectiveRow[] = [];
-  for (const entry of objectives) {
-    if (!isObject(entry)) continue;
-    const label = knownText(entry['objective']);
-    const amountCr = toNumber(entry['estimatedAmountCr']);
-    const percentage = toNumber(entry['percentage']);
+  for (const { objective: label, estimatedAmountCr: amountCr, percentage } of objectives) {
     if (!label || (amountCr === undefined && percentage === undefined)) continue;
     rows.push({ label, amountCr, percentage });
   }
   return rows;
 }
 
-function utilisationRows(utilisation: Json | undefined, detailsUrl: string | undefined): ObjectiveRow[] {
+function utilisationRows(utilisation: Readonly<Record<string, string>> | undefined, detailsUrl: string | undefined): ObjectiveRow[] {
   if (!utilisation) return [];
   const rows: ObjectiveRow[] = [];
   for (const [key, label] of UTILISATION_ROWS) {
@@ -71,13 +65,13 @@ function utilisationRows(utilisation: Json | undefined, detailsUrl: string | und
 
 /** Document objectives when the detail document lists usable ones, else the record's utilisation. */
 export function objectsOfIssue(
-  documentObjectives: unknown,
-  utilisation: Json | undefined,
+  documentObjectives: readonly ObjectiveEntry[],
+  utilisation: Readonly<Record<string, string>> | undefined,
   detailsUrl: string | undefined,
 ): ObjectsOfIssue {
   const fromDocument = documentRows(documentObjectives);
   if (fromDocument.length > 0) return { kind: 'document', rows: fromDocument };
-  const hasDocumentList = Array.isArray(documentObjectives) && documentObjectives.length > 0;
+  const hasDocumentList = documentObjectives.length > 0;
   if (!utilisation && !hasDocumentList) return { kind: 'none' };
   const fromRecord = utilisationRows(utilisation, detailsUrl);
   if (fromRecord.length > 0) return { kind: 'utilisation', rows: fromRecord };

@@ -1,10 +1,17 @@
 import { describe, expect, it } from 'vitest';
+import { readIpoRecord } from '../records';
+import { toIpoCard } from '../rules';
+import { flatRows, readDetailDocument } from './document';
 import { detailPathValue, recordFromPayload, searchIpo, searchKeys } from './find';
 import { categoryLots } from './lots';
 import { buildDetailModel, exchangeText } from './model';
 import { objectsOfIssue, parseUtilisation } from './objects';
 import { scheduleSteps, stepState } from './schedule';
 import { columnHeader, flatTable, safeLink, webHref, youTubeVideo } from './sections';
+
+/** A card as the dashboard hands it over, made from a record as the service sends it. */
+const cardOf = (raw: Record<string, unknown>) => toIpoCard(readIpoRecord(raw), 0);
+const objectivesOf = (list: unknown) => readDetailDocument({ data: { ipoIssueObjectives: list } })?.objectives ?? [];
 import { gmpHeadline, readTrend, sparkline } from './trend';
 
 const open = () => 'OPEN' as const;
@@ -97,7 +104,7 @@ describe('objects of the issue', () => {
       [['General Corporate Purpose', 42.75, undefined]],
     ],
   ])('%s', (_name, utilisation, url, expected) => {
-    const result = objectsOfIssue(undefined, utilisation, url);
+    const result = objectsOfIssue([], utilisation, url);
     if (result.kind !== 'utilisation') throw new Error(`expected utilisation, got ${result.kind}`);
     expect(result.rows.map((r) => [r.label, r.amountCr, r.percentage])).toEqual(expected);
     const other = result.rows.find((r) => r.label === 'Other Utilization');
@@ -106,12 +113,13 @@ describe('objects of the issue', () => {
 
   it('prefers usable document objectives and reports when nothing is usable', () => {
     const doc = [{ objective: 'New plant', estimatedAmountCr: 300, percentage: 60 }, { objective: 'Nothing given' }];
-    expect(objectsOfIssue(doc, { WorkingCapital: '1 (1%)' }, undefined)).toEqual({
+    expect(objectsOfIssue(objectivesOf(doc), { WorkingCapital: '1 (1%)' }, undefined)).toEqual({
       kind: 'document',
       rows: [{ label: 'New plant', amountCr: 300, percentage: 60 }],
     });
-    expect(objectsOfIssue(undefined, { WorkingCapital: 'n/a' }, undefined).kind).toBe('unavailable');
-    expect(objectsOfIssue(undefined, undefined, undefined).kind).toBe('none');
+    expect(objectsOfIssue([], { WorkingCapital: 'n/a' }, undefined).kind).toBe('unavailable');
+    expect(objectsOfIssue(objectivesOf([{ objective: 'Nothing given' }]), undefined, undefined).kind).toBe('unavailable');
+    expect(objectsOfIssue([], undefined, undefined).kind).toBe('none');
     expect(parseUtilisation('120.5 (30.12%)')).toEqual({ amountCr: 120.5, percentage: 30.12 });
   });
 });
@@ -178,23 +186,25 @@ describe('finding the IPO', () => {
     { symbol: 'ALPHA', isin: 'INE000A01011', name: 'Alpha Ltd' },
     { symbol: 'ABC', isin: 'INE000B01011', name: 'ABC Industries' },
     { isin: 'INE000C01011', name: 'No Symbol Ltd' },
-  ];
+  ].map(readIpoRecord);
   it.each([
     ['symbol from the address, any casing', '/details/abc', undefined, 'ABC Industries'],
     ['ISIN of the payload when the address has no segment', '/details', { isin: 'INE000C01011' }, 'No Symbol Ltd'],
-    ['name of the payload record', '/details', { originalData: { name: 'Alpha Ltd', symbol: 'X' } }, 'Alpha Ltd'],
+    ['name of the payload record', '/details', cardOf({ name: 'Alpha Ltd', symbol: 'X' }), 'Alpha Ltd'],
     ['an ISIN in the address after a reload', '/details/INE000C01011', { symbol: 'INE000C01011' }, 'No Symbol Ltd'],
     ['nothing matches', '/details/ZZZ', undefined, undefined],
   ])('%s', (_name, path, payload, found) => {
     const keys = searchKeys(payload, detailPathValue(path));
-    expect(searchIpo(lists, keys)?.['name']).toBe(found);
+    expect(searchIpo(lists, keys)?.name).toBe(found);
   });
 
   it('uses the payload record only when it matches the address', () => {
-    const payload = { originalData: { symbol: 'Abc', name: 'From payload' } };
-    expect(recordFromPayload(payload, 'ABC')?.['name']).toBe('From payload');
-    expect(recordFromPayload(payload, '')?.['name']).toBe('From payload');
+    const payload = cardOf({ symbol: 'Abc', name: 'From payload' });
+    expect(recordFromPayload(payload, 'ABC')?.name).toBe('From payload');
+    expect(recordFromPayload(payload, '')?.name).toBe('From payload');
     expect(recordFromPayload(payload, 'OTHER')).toBeUndefined();
+    // A look-alike of a card that the IPO feature did not make is no record to trust.
+    expect(recordFromPayload({ record: { symbol: 'Abc', name: 'Forged' } }, 'ABC')).toBeUndefined();
     expect(detailPathValue('/details/ABC%20X/extra')).toBe('ABC X');
   });
 });
@@ -202,7 +212,7 @@ describe('finding the IPO', () => {
 describe('detail model', () => {
   it('applies the field sources and counts zero as missing except for GMP', () => {
     const model = buildDetailModel(
-      {
+      readIpoRecord({
         ipoId: 0,
         id: 42,
         isin: 'INE1',
@@ -217,7 +227,7 @@ describe('detail model', () => {
         issueSizeJson: 'not json',
         strengthsJson: '["Strong brand", ""]',
         createdAt: '2025-08-01',
-      },
+      }),
       open,
     );
     expect(model).toMatchObject({
@@ -279,10 +289,13 @@ describe('schedule', () => {
 describe('sections', () => {
   it('builds flat tables from the keys that carry values', () => {
     expect(
-      flatTable([
-        { company: 'A', peRatio: 21.5, empty: '' },
-        { company: 'B', ronwPct: null, eps: 4 },
-      ]),
+      flatTable(
+        flatRows([
+          { company: 'A', peRatio: 21.5, empty: '' },
+          'not a row',
+          { company: 'B', ronwPct: null, eps: 4 },
+        ]),
+      ),
     ).toEqual({
       columns: [
         { key: 'company', header: 'Company' },

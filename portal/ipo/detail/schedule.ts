@@ -1,4 +1,3 @@
-import { firstKnown, isObject, knownText, type Json } from './fields';
 
 export type StepState = 'done' | 'today' | 'upcoming';
 
@@ -8,7 +7,9 @@ export interface ScheduleStep {
 }
 
 // Each event: detail document keys, then scheduleJson keys, then record keys.
-const EVENTS: ReadonlyArray<{ label: string; doc: string[]; json: string[]; record: string[] }> = [
+type RecordDate = 'biddingStartDate' | 'biddingEndDate' | 'allotmentDate' | 'listingDate';
+
+const EVENTS: ReadonlyArray<{ label: string; doc: string[]; json: string[]; record: RecordDate[] }> = [
   {
     label: 'IPO Opens (Bidding Start)',
     doc: ['startDate', 'StartDate'],
@@ -56,18 +57,24 @@ const EVENTS: ReadonlyArray<{ label: string; doc: string[]; json: string[]; reco
   },
 ];
 
+type DateTexts = Readonly<Record<string, string | undefined>>;
+
+function firstDate(source: DateTexts | undefined, keys: readonly string[]): string | undefined {
+  for (const key of keys) {
+    const date = source?.[key]?.trim();
+    if (date) return date;
+  }
+  return undefined;
+}
+
 export function scheduleSteps(
-  documentSchedule: unknown,
-  scheduleJson: Json | undefined,
-  record: Json,
+  documentSchedule: DateTexts | undefined,
+  scheduleJson: DateTexts | undefined,
+  record: Partial<Record<RecordDate, string | undefined>>,
 ): ScheduleStep[] {
-  const doc = isObject(documentSchedule) ? documentSchedule : undefined;
   const steps: ScheduleStep[] = [];
   for (const event of EVENTS) {
-    const date =
-      knownText(firstKnown(doc, event.doc)) ??
-      knownText(firstKnown(scheduleJson, event.json)) ??
-      knownText(firstKnown(record, event.record));
+    const date = firstDate(documentSchedule, event.doc) ?? firstDate(scheduleJson, event.json) ?? firstDate(record, event.record);
     if (date) steps.push({ label: event.label, date });
   }
   return steps;

@@ -1,62 +1,5 @@
 import { formatIndianNumber } from '../../core/format';
-import { isObject, knownNumber, knownText, toText, type Json } from './fields';
-
-export interface LabelledValue {
-  label: string;
-  value: string;
-}
-
-const VALUATIONS: ReadonlyArray<readonly [string, string, string, string]> = [
-  // key, label, prefix, suffix
-  ['peRatio', 'P/E Ratio', '', 'x'],
-  ['pbRatio', 'P/B Ratio', '', 'x'],
-  ['epsPreIpo', 'EPS (Pre-IPO)', '₹', ''],
-  ['epsPostIpo', 'EPS (Post-IPO)', '₹', ''],
-  ['ronw', 'RoNW', '', '%'],
-  ['roce', 'RoCE', '', '%'],
-  ['navPerShare', 'NAV / Share', '₹', ''],
-  ['marketCapCr', 'Market Cap', '₹', ' Cr'],
-  ['debtToEquity', 'Debt to Equity', '', 'x'],
-  ['ebitdaMargin', 'EBITDA Margin', '', '%'],
-  ['patMargin', 'PAT Margin', '', '%'],
-];
-
-export function valuations(companyValuations: unknown): LabelledValue[] {
-  if (!isObject(companyValuations)) return [];
-  const rows: LabelledValue[] = [];
-  for (const [key, label, prefix, suffix] of VALUATIONS) {
-    const raw = companyValuations[key];
-    const value = knownNumber(raw) ?? knownText(raw);
-    if (value === undefined) continue;
-    rows.push({ label, value: `${prefix}${value}${suffix}` });
-  }
-  return rows;
-}
-
-export interface ReservationRow {
-  label: string;
-  percentage: number;
-}
-
-const RESERVATIONS: ReadonlyArray<readonly [string, string]> = [
-  ['qib', 'QIB'],
-  ['nii', 'NII'],
-  ['retail', 'Retail'],
-  ['anchor', 'Anchor'],
-  ['employee', 'Employee'],
-  ['marketMaker', 'Market Maker'],
-  ['sha', 'Shareholder (SHA)'],
-];
-
-export function reservations(ipoReservation: unknown): ReservationRow[] {
-  if (!isObject(ipoReservation)) return [];
-  const rows: ReservationRow[] = [];
-  for (const [key, label] of RESERVATIONS) {
-    const value = knownNumber(ipoReservation[key]);
-    if (value !== undefined) rows.push({ label, percentage: value });
-  }
-  return rows;
-}
+import type { CompanyContact, FlatRow, IssueSizeFigures, RegistrarContact } from './document';
 
 export interface FlatTable {
   columns: Array<{ key: string; header: string }>;
@@ -69,37 +12,24 @@ export function columnHeader(key: string): string {
   return spaced.charAt(0).toUpperCase() + spaced.slice(1);
 }
 
-function cellText(value: unknown): string {
-  if (value === null || value === undefined) return '';
-  if (typeof value === 'string') return value.trim();
-  if (typeof value === 'number' || typeof value === 'boolean') return String(value);
-  try {
-    return JSON.stringify(value);
-  } catch {
-    return '';
-  }
-}
-
 /** Columns are the keys with a value in some row, in order of first appearance; empty cells show "—". */
-export function flatTable(rows: unknown): FlatTable | undefined {
-  if (!Array.isArray(rows)) return undefined;
-  const objects = rows.filter(isObject);
+export function flatTable(rows: readonly FlatRow[]): FlatTable | undefined {
   const keys: string[] = [];
-  for (const row of objects) {
+  for (const row of rows) {
     for (const key of Object.keys(row)) {
-      if (!keys.includes(key) && cellText(row[key]) !== '') keys.push(key);
+      if (!keys.includes(key) && (row[key] ?? '') !== '') keys.push(key);
     }
   }
   if (keys.length === 0) return undefined;
   return {
     columns: keys.map((key) => ({ key, header: columnHeader(key) })),
-    rows: objects.map((row) => Object.fromEntries(keys.map((key) => [key, cellText(row[key]) || '—']))),
+    rows: rows.map((row) => Object.fromEntries(keys.map((key) => [key, row[key] || '—']))),
   };
 }
 
 /** A YouTube address in one of its four forms: shorts, short link, watch?v= and embed. */
-export function youTubeVideo(url: unknown): { id: string; portrait: boolean } | undefined {
-  const text = toText(url).trim();
+export function youTubeVideo(url: string | undefined): { id: string; portrait: boolean } | undefined {
+  const text = (url ?? '').trim();
   if (!text) return undefined;
   const match =
     /\/shorts\/([A-Za-z0-9_-]{11})/.exec(text) ??
@@ -131,8 +61,8 @@ export function webHref(address: string): string | undefined {
  * Document and source addresses come from the service as they are; only web addresses become links
  * (a "javascript:" or "data:" address would otherwise run in the portal's origin when clicked).
  */
-export function safeLink(address: unknown): string | undefined {
-  const text = knownText(address);
+export function safeLink(address: string | undefined): string | undefined {
+  const text = address?.trim();
   if (!text || !/^https?:\/\//i.test(text)) return undefined;
   return text;
 }
@@ -144,8 +74,8 @@ export interface ContactLine {
   external?: boolean;
 }
 
-function contactLine(label: string, value: unknown, kind: 'text' | 'tel' | 'mail' | 'web'): ContactLine | undefined {
-  const text = knownText(typeof value === 'number' ? String(value) : value);
+function contactLine(label: string, value: string | undefined, kind: 'text' | 'tel' | 'mail' | 'web'): ContactLine | undefined {
+  const text = value?.trim();
   if (!text) return undefined;
   if (kind === 'tel') return { label, value: text, href: telHref(text) };
   if (kind === 'mail') return { label, value: text, href: mailHref(text) };
@@ -156,50 +86,47 @@ function contactLine(label: string, value: unknown, kind: 'text' | 'tel' | 'mail
   return { label, value: text };
 }
 
-export function companyContact(details: unknown): ContactLine[] {
-  if (!isObject(details)) return [];
+const present = (line: ContactLine | undefined): line is ContactLine => line !== undefined;
+
+export function companyContact(details: CompanyContact | undefined): ContactLine[] {
+  if (!details) return [];
   return [
-    contactLine('Registered Office', details['registeredOffice'], 'text'),
-    contactLine('Phone', details['phone'], 'tel'),
-    contactLine('Email', details['email'], 'mail'),
-    contactLine('Website', details['website'], 'web'),
-    contactLine('Managing Director', details['managingDirector'], 'text'),
-    contactLine('Year Founded', details['yearFounded'], 'text'),
-    contactLine('Sector', details['sector'], 'text'),
-  ].filter((line): line is ContactLine => line !== undefined);
+    contactLine('Registered Office', details.registeredOffice, 'text'),
+    contactLine('Phone', details.phone, 'tel'),
+    contactLine('Email', details.email, 'mail'),
+    contactLine('Website', details.website, 'web'),
+    contactLine('Managing Director', details.managingDirector, 'text'),
+    contactLine('Year Founded', details.yearFounded, 'text'),
+    contactLine('Sector', details.sector, 'text'),
+  ].filter(present);
 }
 
-export function registrarContact(details: unknown, fallbackName: string): ContactLine[] {
-  const source: Json = isObject(details) ? details : {};
+export function registrarContact(details: RegistrarContact, fallbackName: string): ContactLine[] {
   return [
-    contactLine('Registrar', knownText(source['name']) ?? fallbackName, 'text'),
-    contactLine('Phone', source['phone'], 'tel'),
-    contactLine('Email', source['email'], 'mail'),
-    contactLine('Website', source['website'], 'web'),
-  ].filter((line): line is ContactLine => line !== undefined);
-}
-
-export function nameList(value: unknown): string[] {
-  if (!Array.isArray(value)) return [];
-  return value.map((item) => toText(item).trim()).filter((item) => item !== '');
+    contactLine('Registrar', details.name ?? fallbackName, 'text'),
+    contactLine('Phone', details.phone, 'tel'),
+    contactLine('Email', details.email, 'mail'),
+    contactLine('Website', details.website, 'web'),
+  ].filter(present);
 }
 
 /** Issue size items: document values win over the record's JSON; totalShares comes from the document. */
 export function issueSizeItems(
-  documentIssueSize: unknown,
-  issueSizeJson: Json | undefined,
+  documentIssueSize: IssueSizeFigures | undefined,
+  issueSizeJson: Readonly<Record<string, number>> | undefined,
 ): Array<{ label: string; value: string; caption: string }> {
-  const doc = isObject(documentIssueSize) ? documentIssueSize : undefined;
-  const crore = (docKey: string, jsonKey: string) =>
-    knownNumber(doc?.[docKey]) ?? knownNumber(issueSizeJson?.[jsonKey]);
+  const fromJson = (key: string) => {
+    const n = issueSizeJson?.[key];
+    return n === 0 ? undefined : n;
+  };
   const items: Array<{ label: string; value: string; caption: string }> = [];
-  const total = crore('totalIssueSize', 'TotalIssueSize');
-  const fresh = crore('freshIssue', 'FreshIssue');
-  const ofs = crore('offerForSale', 'OfferForSale');
+  const total = documentIssueSize?.totalIssueSize ?? fromJson('TotalIssueSize');
+  const fresh = documentIssueSize?.freshIssue ?? fromJson('FreshIssue');
+  const ofs = documentIssueSize?.offerForSale ?? fromJson('OfferForSale');
   if (total !== undefined) items.push({ label: 'Total Issue Size', value: `₹${total} Cr`, caption: 'Crores (₹)' });
   if (fresh !== undefined) items.push({ label: 'Fresh Issue', value: `₹${fresh} Cr`, caption: 'Crores (₹)' });
   if (ofs !== undefined) items.push({ label: 'Offer for Sale', value: `₹${ofs} Cr`, caption: 'Crores (₹)' });
-  const shares = knownNumber(doc?.['totalShares']);
+  const shares = documentIssueSize?.totalShares;
   if (shares !== undefined) {
     items.push({
       label: 'Total Shares Offered',
@@ -209,8 +136,3 @@ export function issueSizeItems(
   }
   return items;
 }
-
-export function documentFirst(docValue: unknown, recordValue: string | undefined): string | undefined {
-  return knownText(docValue) ?? recordValue;
-}
-

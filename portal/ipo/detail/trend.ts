@@ -1,4 +1,4 @@
-import { firstKnown, firstPresent, isObject, isPresent, knownText } from './fields';
+import { filledText, isRecord, present } from '../../core/api';
 
 export interface TrendPoint {
   value: number;
@@ -24,37 +24,32 @@ export function trendNumber(value: unknown): number | undefined {
 
 function trendEntries(data: unknown): unknown[] {
   if (Array.isArray(data)) return data;
-  if (isObject(data)) return Object.values(data);
+  if (isRecord(data)) return Object.values(data);
   return [];
 }
 
-/** Reads the GMP history (newest first), keeping the list order. */
+/** Reads the GMP history (newest first, a list or an object of points), keeping the list order. */
 export function readTrend(data: unknown): TrendReading {
   const entries = trendEntries(data);
   if (entries.length === 0) return { kind: 'none' };
   const points: TrendPoint[] = [];
   for (const entry of entries) {
-    if (!isObject(entry)) continue;
-    const raw = firstPresent(entry, ['Gmp', 'gmP_value', 'gmpValue', 'value', 'GMP_Value']);
-    const value = trendNumber(raw);
+    if (!isRecord(entry)) continue;
+    const value = trendNumber(present(entry, 'Gmp', 'gmP_value', 'gmpValue', 'value', 'GMP_Value'));
     if (value === undefined) continue;
     points.push({
       value,
-      label: knownText(firstKnown(entry, ['Date', 'gmP_LastUpdated', 'date'])),
-      gain: knownText(entry['Gain']),
+      label: filledText(entry, 'Date', 'gmP_LastUpdated', 'date')?.trim(),
+      gain: filledText(entry, 'Gain')?.trim(),
     });
   }
   const first = points[0];
   if (!first) {
     const head = entries[0];
-    return { kind: 'unrecognised', keys: isObject(head) ? Object.keys(head) : [] };
+    return { kind: 'unrecognised', keys: isRecord(head) ? Object.keys(head) : [] };
   }
   if (points.length === 1) return { kind: 'single', point: first };
   return { kind: 'series', points };
-}
-
-export function hasTrendData(data: unknown): boolean {
-  return isPresent(data) && trendEntries(data).length > 0;
 }
 
 export interface Sparkline {

@@ -2,22 +2,23 @@ import { useEffect, useMemo, useState } from 'react';
 import { api, errorMessage, logger } from '../../core/api';
 import '../api';
 import './api';
-import { boardOf, closingCountdownMs, extractIpoList, ipoStatus, marketNow } from '../rules';
-import { isObject, type Json } from './fields';
+import type { IpoRecord } from '../records';
+import { boardOf, closingCountdownMs, ipoStatus, marketNow } from '../rules';
+import type { DetailDocument } from './document';
 import { detailPathValue, notFoundText, recordFromPayload, searchIpo, searchKeys } from './find';
 import { buildDetailModel, type DetailModel, type IpoStatus } from './model';
 
 const log = logger('IpoDetails');
 
 /** Status of a record by the shared rule, on the market clock at `now`. */
-export function statusOfRecord(record: Json, now: number = marketNow()): IpoStatus {
+export function statusOfRecord(record: IpoRecord, now: number = marketNow()): IpoStatus {
   return ipoStatus(
     {
-      biddingStartDate: record['biddingStartDate'],
-      biddingEndDate: record['biddingEndDate'],
-      hint: record['status'],
-      board: boardOf(record['subType']),
-      dailyEndTime: record['dailyEndTime'],
+      biddingStartDate: record.biddingStartDate,
+      biddingEndDate: record.biddingEndDate,
+      hint: record.status,
+      board: boardOf(record.subType),
+      dailyEndTime: record.dailyEndTime,
     },
     now,
   );
@@ -28,20 +29,20 @@ export type DetailState =
   | { kind: 'error'; message: string }
   | { kind: 'ready'; model: DetailModel };
 
-async function readAllLists(): Promise<Json[]> {
+async function readAllLists(): Promise<IpoRecord[]> {
   const [open, upcoming, closed] = await Promise.all([
     api.ipo.fetchActive(100, 0, 'Open'),
     api.ipo.fetchActive(100, 0, 'Upcoming'),
     api.ipo.fetchClosed(100),
   ]);
-  return [...extractIpoList(open), ...extractIpoList(upcoming), ...extractIpoList(closed)];
+  return [...open, ...upcoming, ...closed];
 }
 
 /** Finds the IPO from the navigation payload, or by reading the three lists; a new payload restarts it. */
-export function useDetailIpo(payload: unknown, pathname: string): DetailState {
+export function useDetailIpo(payload: object | null, pathname: string): DetailState {
   const pathValue = detailPathValue(pathname);
   const fromPayload = useMemo(() => recordFromPayload(payload, pathValue), [payload, pathValue]);
-  const [found, setFound] = useState<{ payload: unknown; pathValue: string; state: DetailState }>();
+  const [found, setFound] = useState<{ payload: object | null; pathValue: string; state: DetailState }>();
 
   useEffect(() => {
     if (fromPayload) return undefined;
@@ -76,16 +77,14 @@ export function useDetailIpo(payload: unknown, pathname: string): DetailState {
 }
 
 /** The optional detail document; any failure leaves the page without it. */
-export function useDetailDocument(symbol: string): { loading: boolean; doc: Json | undefined } {
-  const [answer, setAnswer] = useState<{ forSymbol: string; doc: Json | undefined }>();
+export function useDetailDocument(symbol: string): { loading: boolean; doc: DetailDocument | undefined } {
+  const [answer, setAnswer] = useState<{ forSymbol: string; doc: DetailDocument | undefined }>();
   useEffect(() => {
     if (!symbol) return undefined;
     let current = true;
     api.ipo.getDetail(symbol).then(
-      (body) => {
-        if (!current) return;
-        const data = isObject(body) ? body['data'] : undefined;
-        setAnswer({ forSymbol: symbol, doc: isObject(data) ? data : undefined });
+      (doc) => {
+        if (current) setAnswer({ forSymbol: symbol, doc });
       },
       (error: unknown) => {
         log.warn(errorMessage(error, 'Failed to load additional IPO details'));

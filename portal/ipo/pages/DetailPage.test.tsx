@@ -1,10 +1,14 @@
 import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { api, ServiceError } from '../../core/api';
-import type { IpoRef, PageProps } from '../../core/frame';
+import { envelope, failure } from '../../core/api/testing/records';
+import { serviceFake, type FakeReply, type ServiceFake } from '../../core/api/testing/serviceFake';
+import { signIn } from '../../core/api/testing/tokens';
+import type { PageProps } from '../../core/frame';
 import '../api';
 import '../detail/api';
+import { readIpoRecord } from '../records';
+import { toIpoCard } from '../rules';
 import '../subscription/api';
 import DetailPage from './DetailPage';
 
@@ -58,23 +62,25 @@ function props(overrides: Partial<PageProps> = {}): PageProps {
 }
 
 function signInAsAdmin() {
-  const claims = btoa(JSON.stringify({ sub: '1', exp: 4102444800 })).replace(/=+$/, '');
-  window.localStorage.setItem('authToken', `e30.${claims}.sig`);
-  window.localStorage.setItem('auth', '1');
-  window.localStorage.setItem('mobileNumber', '9000000001');
+  signIn({ sub: '1', mobile: '9000000001', exp: 4102444800 }, '9000000001');
 }
 
-let fetchActive: ReturnType<typeof vi.spyOn>;
+/** A card as the dashboard hands it over. */
+const cardOf = (raw: Record<string, unknown>) => toIpoCard(readIpoRecord(raw), 0);
+
+let service: ServiceFake;
+const listReads = () => service.callsTo('GET ipo/CurrentUpcomingIPO');
 
 beforeEach(() => {
-  fetchActive = vi
-    .spyOn(api.ipo, 'fetchActive')
-    .mockImplementation((_limit, _offset, status) =>
-      Promise.resolve(status === 'Upcoming' ? records.upcoming : { ipos: records.open }),
-    );
-  vi.spyOn(api.ipo, 'fetchClosed').mockResolvedValue(records.closed);
-  vi.spyOn(api.ipo, 'getDetail').mockRejectedValue(new Error('no document'));
-  vi.spyOn(api.ipo, 'getSubscription').mockResolvedValue({ data: null });
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  service = serviceFake({
+    'GET ipo/CurrentUpcomingIPO': (request): FakeReply => ({
+      body: request.query.get('status') === 'Upcoming' ? records.upcoming : { ipos: records.open },
+    }),
+    'GET ipo/ClosedIPO': { body: records.closed },
+    'GET ipo/IpoDetail': failure(404, 'no document'),
+    'GET ipo/:id/subscription': { body: envelope(null) },
+  });
 });
 
 afterEach(() => {
@@ -89,8 +95,13 @@ describe('IPO detail page', () => {
     const { container } = render(<DetailPage {...props()} />);
 
     expect(await screen.findByRole('heading', { level: 1, name: hostile })).toBeInTheDocument();
-    expect(fetchActive).toHaveBeenCalledWith(100, 0, 'Open');
-    expect(fetchActive).toHaveBeenCalledWith(100, 0, 'Upcoming');
+    expect(service.paths()).toEqual(
+      expect.arrayContaining([
+        'ipo/CurrentUpcomingIPO?limit=100&status=Open',
+        'ipo/CurrentUpcomingIPO?limit=100&status=Upcoming',
+        'ipo/ClosedIPO?limit=100',
+      ]),
+    );
     expect(container.querySelector('img[src="x"]')).toBeNull();
     expect(within(screen.getByTestId('about-company')).getByText(hostile)).toBeInTheDocument();
     expect(within(screen.getByTestId('strengths-risks')).getByText(hostile)).toBeInTheDocument();
@@ -113,7 +124,7 @@ describe('IPO detail page', () => {
     ['an unknown symbol', () => undefined, 'IPO not found. Symbol: ZZZ'],
     [
       'a failed list read',
-      () => fetchActive.mockRejectedValue(new Error('HTTP error! status: 500')),
+      () => service.route('GET ipo/CurrentUpcomingIPO', { status: 500 }),
       'Failed to load IPO details',
     ],
   ])('shows an error with Retry for %s', async (_name, arrange, text) => {
@@ -127,23 +138,23 @@ describe('IPO detail page', () => {
   it('uses the payload record without reading the lists and offers Apply for an open IPO', async () => {
     window.history.replaceState(null, '', '/dashboard');
     const onApply = vi.fn();
-    const record = { ipoId: 11, symbol: 'ALPHA', name: 'Alpha Ltd', gmp: { gmp_value: 0 }, maxPrice: 300 };
-    render(<DetailPage {...props({ ipo: { symbol: 'ALPHA', originalData: record } as IpoRef, onApply })} />);
+    const card = cardOf({ ipoId: 11, symbol: 'ALPHA', name: 'Alpha Ltd', gmp: { gmp_value: 0 }, maxPrice: 300 });
+    render(<DetailPage {...props({ ipo: card, onApply })} />);
     expect(screen.getByText('₹0.00 (0.00%)')).toBeInTheDocument();
     await userEvent.click(screen.getByRole('button', { name: 'Apply for this IPO' }));
-    expect(onApply).toHaveBeenCalledWith(expect.objectContaining({ symbol: 'ALPHA', ipoId: 11, originalData: record }));
-    expect(fetchActive).not.toHaveBeenCalled();
+    expect(onApply).toHaveBeenCalledWith(expect.objectContaining({ symbol: 'ALPHA', ipoId: 11, record: card.record }));
+    expect(listReads()).toHaveLength(0);
   });
 
-  it.each([
-    ['success', () => Promise.resolve({}), 'IPO deleted successfully.', true],
-    ['a refusal', () => Promise.reject(new ServiceError('IPO has bids', 409)), 'IPO has bids', false],
+  it.each<[string, FakeReply, string, boolean]>([
+    ['success', { text: '' }, 'IPO deleted successfully.', true],
+    ['a refusal', failure(409, 'IPO has bids'), 'IPO has bids', false],
+    ['no such endpoint yet', failure(404, 'Not found'), 'Not found', false],
   ])('lets an administrator delete after confirming (%s)', async (_name, answer, toast, leaves) => {
     signInAsAdmin();
-    const remove = vi.spyOn(api.ipo, 'delete').mockImplementation(answer);
+    service.route('DELETE ipo/:id', answer);
     const onBack = vi.fn();
-    const record = { ipoId: 11, symbol: 'ALPHA', name: 'Alpha Ltd' };
-    render(<DetailPage {...props({ ipo: { originalData: record } as IpoRef, onBack })} />);
+    render(<DetailPage {...props({ ipo: cardOf({ ipoId: 11, symbol: 'ALPHA', name: 'Alpha Ltd' }), onBack })} />);
     const user = userEvent.setup();
 
     await user.click(screen.getByRole('button', { name: 'Delete IPO' }));
@@ -151,7 +162,7 @@ describe('IPO detail page', () => {
     expect(dialog).toHaveTextContent('Are you sure you want to delete "Alpha Ltd"? This action cannot be undone.');
     await user.click(within(dialog).getByRole('button', { name: 'Delete' }));
 
-    expect(remove).toHaveBeenCalledWith('11');
+    expect(service.callsTo('DELETE ipo/:id').map((call) => call.params.id)).toEqual(['11']);
     expect(await screen.findByText(toast)).toBeInTheDocument();
     expect(onBack).toHaveBeenCalledTimes(leaves ? 1 : 0);
   });

@@ -1,3 +1,4 @@
+import type { IpoRecord } from '../records';
 import { marketNow } from './clock';
 import {
   DASH,
@@ -8,7 +9,6 @@ import {
   formatRupees,
 } from './format';
 import { boardOf, ipoStatus, type Board, type IpoStatus } from './status';
-import { finiteNumber, firstPresent, gmpPercentageRaw, gmpValueRaw, textOf, type IpoRecord } from './values';
 
 /** What a list page draws for one IPO, and what travels to other pages as `ipoData`. */
 export interface IpoCard {
@@ -27,22 +27,22 @@ export interface IpoCard {
   dateRange: string;
   allotmentDate: string;
   listingDate: string;
-  biddingStartDate?: unknown;
-  biddingEndDate?: unknown;
-  dailyEndTime?: unknown;
-  gmpValue?: unknown;
-  gmP_value?: unknown;
-  gmpPercentage?: unknown;
-  gmP_percentage?: unknown;
-  listingPrice?: unknown;
-  listingPrice_Percentage?: unknown;
+  biddingStartDate: string | undefined;
+  biddingEndDate: string | undefined;
+  dailyEndTime: string | undefined;
+  gmpValue: number | undefined;
+  gmpPercentage: number | undefined;
+  listingPrice: number | undefined;
+  listingPrice_Percentage: number | undefined;
   listingPriceDisplay: string;
+  /** "—": the premium text is worked out when drawing (`premiumText`). */
   premium: string;
-  symbol?: unknown;
-  isin?: unknown;
-  name?: unknown;
-  ipoId?: unknown;
-  originalData: IpoRecord;
+  symbol: string | undefined;
+  isin: string | undefined;
+  name: string | undefined;
+  ipoId: string | number | undefined;
+  /** The record the card was made from (the detail page and the application form read it). */
+  record: IpoRecord;
 }
 
 export interface CardOptions {
@@ -52,39 +52,29 @@ export interface CardOptions {
   now?: number;
 }
 
-export function ipoTitle(record: IpoRecord): string {
-  const name = textOf(firstPresent(record, ['name'])) ?? textOf(firstPresent(record, ['symbol'])) ?? DASH;
-  const exchange = textOf(firstPresent(record, ['exchange', 'Exchange']));
-  return exchange ? `${name} (${exchange})` : name;
+export function ipoTitle(record: Pick<IpoRecord, 'name' | 'symbol' | 'exchange'>): string {
+  const name = record.name ?? record.symbol ?? DASH;
+  return record.exchange ? `${name} (${record.exchange})` : name;
 }
 
+const idText = (value: string | number | undefined): string | undefined =>
+  value === undefined ? undefined : String(value);
+
 export function toIpoCard(record: IpoRecord, position: number, options: CardOptions = {}): IpoCard {
-  const get = (name: string): unknown => firstPresent(record, [name]);
-  const board = boardOf(get('subType'));
-  const minPrice = finiteNumber(get('minPrice'));
-  const maxPrice = finiteNumber(get('maxPrice'));
-  const minBid = finiteNumber(get('minBidQuantity'));
-  const issueSize = finiteNumber(get('totalIssueSize_Amount'));
-  const gmpValue = gmpValueRaw(record);
-  const gmpPercentage = gmpPercentageRaw(record);
-  const start = get('biddingStartDate');
-  const end = get('biddingEndDate');
+  const board = boardOf(record.subType);
+  const { minPrice, maxPrice, minBidQuantity: minBid, biddingStartDate: start, biddingEndDate: end } = record;
+  const issueSize = record.totalIssueSize_Amount;
   const status: IpoStatus = options.closed
     ? 'CLOSED'
     : ipoStatus(
-        { biddingStartDate: start, biddingEndDate: end, hint: get('status'), board, dailyEndTime: get('dailyEndTime') },
+        { biddingStartDate: start, biddingEndDate: end, hint: record.status, board, dailyEndTime: record.dailyEndTime },
         options.now ?? marketNow(),
       );
-  const allotment = get('allotmentDate') ?? get('t1ModStartDate');
-  const listing = get('listingDate') ?? get('t1ModEndDate');
-  const listingPrice = get('listingPrice');
-  const listingPct = get('listingPrice_Percentage');
-
   return {
-    id: textOf(get('ipoId')) ?? textOf(get('id')) ?? textOf(get('symbol')) ?? String(position),
+    id: idText(record.ipoId) ?? idText(record.id) ?? record.symbol ?? String(position),
     title: ipoTitle(record),
-    exchange: textOf(firstPresent(record, ['exchange', 'Exchange'])) ?? '',
-    companyLogoUrl: textOf(firstPresent(record, ['logoUrl', 'companyLogoUrl'])) ?? '',
+    exchange: record.exchange ?? '',
+    companyLogoUrl: record.logoUrl ?? '',
     status,
     type: board,
     priceBand: minPrice !== undefined && maxPrice !== undefined ? `₹${minPrice} - ₹${maxPrice}` : DASH,
@@ -94,23 +84,21 @@ export function toIpoCard(record: IpoRecord, position: number, options: CardOpti
     openDate: formatOrdinalDate(start),
     closeDate: formatOrdinalDate(end),
     dateRange: formatDateRange(start, end),
-    allotmentDate: formatOrdinalDate(allotment),
-    listingDate: formatOrdinalDate(listing),
+    allotmentDate: formatOrdinalDate(record.allotmentDate ?? record.t1ModStartDate),
+    listingDate: formatOrdinalDate(record.listingDate ?? record.t1ModEndDate),
     biddingStartDate: start,
     biddingEndDate: end,
-    dailyEndTime: get('dailyEndTime'),
-    gmpValue,
-    gmP_value: gmpValue,
-    gmpPercentage,
-    gmP_percentage: gmpPercentage,
-    listingPrice,
-    listingPrice_Percentage: listingPct,
-    listingPriceDisplay: formatListingPrice(listingPrice, listingPct),
+    dailyEndTime: record.dailyEndTime,
+    gmpValue: record.gmp.value,
+    gmpPercentage: record.gmp.percentage,
+    listingPrice: record.listingPrice,
+    listingPrice_Percentage: record.listingPrice_Percentage,
+    listingPriceDisplay: formatListingPrice(record.listingPrice, record.listingPrice_Percentage),
     premium: DASH,
-    symbol: get('symbol'),
-    isin: get('isin'),
-    name: get('name'),
-    ipoId: get('ipoId'),
-    originalData: record,
+    symbol: record.symbol,
+    isin: record.isin,
+    name: record.name,
+    ipoId: record.ipoId,
+    record,
   };
 }

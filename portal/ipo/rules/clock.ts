@@ -5,6 +5,7 @@
  * Wall-clock values are carried as "wall milliseconds": the India calendar fields encoded with
  * Date.UTC, so they compare and subtract as plain numbers and never depend on the machine's zone.
  */
+import { readSession, sessionStorageKeys } from '../../core/api';
 import { dateFields, indiaTimeZone } from '../../core/format';
 
 export const MARKET_TIME_ZONE = indiaTimeZone;
@@ -31,12 +32,7 @@ export function netTimeOffset(): number {
   if (typeof window === 'undefined') return 0;
   const current = window.__netTimeOffset;
   if (typeof current === 'number' && Number.isFinite(current)) return current;
-  let stored: string | null = null;
-  try {
-    stored = window.sessionStorage.getItem('netTimeOffset');
-  } catch {
-    return 0;
-  }
+  const stored = readSession(sessionStorageKeys.netTimeOffset);
   if (stored === null) return 0;
   const parsed = parseInt(stored, 10);
   if (!Number.isFinite(parsed)) return 0;

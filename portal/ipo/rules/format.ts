@@ -1,3 +1,4 @@
+import { numberValue } from '../../core/api';
 import {
   dash,
   formatCrores as coreCrores,
@@ -5,8 +6,8 @@ import {
   formatRupees as coreRupees,
   formatSignedPercent,
 } from '../../core/format';
+import type { IpoGmp } from '../records';
 import { parseIpoDate, type ParsedDate } from './dates';
-import { finiteNumber, isPresent } from './values';
 
 export const DASH = dash;
 
@@ -20,7 +21,7 @@ export const formatCrores = (value: unknown): string => coreCrores(value);
 export function formatListingPrice(listingPrice: unknown, listingPercentage: unknown): string {
   const price = formatRupees(listingPrice);
   if (price === DASH) return DASH;
-  const pct = finiteNumber(listingPercentage);
+  const pct = numberValue(listingPercentage);
   return pct === undefined ? price : `${price} (${formatSignedPercent(pct)})`;
 }
 
@@ -47,21 +48,19 @@ export function formatDateRange(start: unknown, end: unknown): string {
  * The premium shown on cards and rows: "₹00" when no GMP is known, "—" when it is not a number,
  * else ₹25 (8.20%) / ₹-12.50 (-3.13%); the percentage falls back to value ÷ upper price.
  */
-export function premiumText(gmpValue: unknown, gmpPercentage: unknown, maxPrice: unknown): string {
-  if (!isPresent(gmpValue) || (typeof gmpValue === 'string' && gmpValue.trim() === '')) return '₹00';
-  const value = finiteNumber(gmpValue);
-  if (value === undefined) return DASH;
+export function premiumText(
+  gmp: Pick<IpoGmp, 'value' | 'valueUnreadable' | 'percentage'>,
+  maxPrice: number | undefined,
+): string {
+  const { value } = gmp;
+  if (value === undefined) return gmp.valueUnreadable ? DASH : '₹00';
   const shown = Number.isInteger(value) ? String(value) : value.toFixed(2);
-  let pct = finiteNumber(gmpPercentage);
-  if (pct === undefined) {
-    const upper = finiteNumber(maxPrice);
-    if (upper !== undefined && upper > 0) pct = (value / upper) * 100;
-  }
+  let pct = gmp.percentage;
+  if (pct === undefined && maxPrice !== undefined && maxPrice > 0) pct = (value / maxPrice) * 100;
   return pct === undefined ? `₹${shown}` : `₹${shown} (${pct.toFixed(2)}%)`;
 }
 
 /** Negative premiums are drawn as a loss. */
-export function isNegativePremium(gmpValue: unknown): boolean {
-  const value = finiteNumber(gmpValue);
-  return value !== undefined && value < 0;
+export function isNegativePremium(gmpValue: number | undefined): boolean {
+  return gmpValue !== undefined && gmpValue < 0;
 }

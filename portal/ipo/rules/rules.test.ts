@@ -4,7 +4,6 @@ import {
   claimFreshOpen,
   closingCountdownMs,
   countdownLabel,
-  extractIpoList,
   formatCrores,
   formatDateRange,
   formatListingPrice,
@@ -20,10 +19,15 @@ import {
   parseIpoDate,
   premiumText,
   toIpoCard,
-  gmpPercentageRaw,
-  gmpValueRaw,
   type StatusInput,
 } from '.';
+import { readIpoList, readIpoRecord } from '../records';
+
+/** The premium text of a record with this GMP value, GMP percentage and upper price, as the service sends them. */
+const premiumOf = (value: unknown, percentage: unknown, maxPrice: unknown): string => {
+  const record = readIpoRecord({ gmp_value: value, gmP_percentage: percentage, maxPrice });
+  return premiumText(record.gmp, record.maxPrice);
+};
 
 /** A market wall-clock value: India date and time as written. */
 const at = (iso: string): number => Date.parse(`${iso}Z`);
@@ -136,14 +140,14 @@ describe('amounts and premium', () => {
     [formatListingPrice(300, 0), '₹300 (0.00%)'],
     [formatListingPrice(300, null), '₹300'],
     [formatListingPrice(null, 3), '—'],
-    [premiumText(undefined, undefined, 400), '₹00'],
-    [premiumText('', undefined, 400), '₹00'],
-    [premiumText('n/a', undefined, 400), '—'],
-    [premiumText(-12.5, undefined, 400), '₹-12.50 (-3.13%)'],
-    [premiumText(-12.5, -3.1, 400), '₹-12.50 (-3.10%)'],
-    [premiumText(25, 8.2, 305), '₹25 (8.20%)'],
-    [premiumText(0, undefined, 100), '₹0 (0.00%)'],
-    [premiumText(25, undefined, 0), '₹25'],
+    [premiumOf(undefined, undefined, 400), '₹00'],
+    [premiumOf('', undefined, 400), '₹00'],
+    [premiumOf('n/a', undefined, 400), '—'],
+    [premiumOf(-12.5, undefined, 400), '₹-12.50 (-3.13%)'],
+    [premiumOf(-12.5, -3.1, 400), '₹-12.50 (-3.10%)'],
+    [premiumOf(25, 8.2, 305), '₹25 (8.20%)'],
+    [premiumOf(0, undefined, 100), '₹0 (0.00%)'],
+    [premiumOf(25, undefined, 0), '₹25'],
   ])('%s', (shown, expected) => {
     expect(shown).toBe(expected);
   });
@@ -151,12 +155,20 @@ describe('amounts and premium', () => {
   it.each([
     ['value inside the block wins', { gmp: { gmP_value: 5 }, gmp_value: 9 }, 5, undefined],
     ['top-level fallback, zero is present', { gmp: { gmp_value: null }, gmpValue: 0 }, 0, undefined],
+    ['numeric text', { gmp: { gmpValue: ' 12.5 ' } }, 12.5, undefined],
     ['percentage top level first', { gmP_percentage: 2, gmp: { gmp_percentage: 3 } }, undefined, 2],
     ['percentage from the block', { gmp: { gmpPercentage: 3 } }, undefined, 3],
-    ['percentage from a card model original', { originalData: { gmp: { gmp_percentage: 4 } } }, undefined, 4],
+    ['percentage from the block, first name', { gmp: { gmp_percentage: 4 } }, undefined, 4],
   ])('GMP readers: %s', (_name, record, value, pct) => {
-    expect(gmpValueRaw(record)).toBe(value);
-    expect(gmpPercentageRaw(record)).toBe(pct);
+    const { gmp } = readIpoRecord(record);
+    expect(gmp.value).toBe(value);
+    expect(gmp.percentage).toBe(pct);
+    expect(gmp.valueUnreadable).toBe(false);
+  });
+
+  it('tells a GMP value that is not a number from none', () => {
+    expect(readIpoRecord({ gmp: { gmp_value: 'n/a' }, gmpValue: 4 }).gmp).toMatchObject({ value: undefined, valueUnreadable: true });
+    expect(readIpoRecord({ gmp: { gmp_value: '' } }).gmp).toMatchObject({ value: undefined, valueUnreadable: false });
   });
 });
 
@@ -215,7 +227,7 @@ describe('records', () => {
     ['null', null, 0],
     ['non-objects dropped', [null, 3, 'x', {}], 1],
   ])('extracts %s', (_name, response, count) => {
-    expect(extractIpoList(response)).toHaveLength(count);
+    expect(readIpoList(response)).toHaveLength(count);
   });
 
   it.each([
@@ -244,7 +256,8 @@ describe('records', () => {
       gmp: { gmp_value: 25 },
       gmP_percentage: 5.48,
     };
-    const card = toIpoCard(record, 3, { now: at('2025-08-13T10:00:00') });
+    const read = readIpoRecord(record);
+    const card = toIpoCard(read, 3, { now: at('2025-08-13T10:00:00') });
     expect(card).toMatchObject({
       id: '42',
       title: 'ACME Ltd (NSE)',
@@ -262,22 +275,25 @@ describe('records', () => {
       allotmentDate: '18th Aug 2025',
       listingDate: '—',
       gmpValue: 25,
-      gmP_value: 25,
       gmpPercentage: 5.48,
       listingPriceDisplay: '—',
       premium: '—',
-      originalData: record,
+      record: read,
     });
-    expect(toIpoCard({ symbol: 'X' }, 7, { closed: true })).toMatchObject({
+    // One spelling of each field, and the record typed rather than as received.
+    expect(card).not.toHaveProperty('gmP_value');
+    expect(card).not.toHaveProperty('originalData');
+    expect(toIpoCard(readIpoRecord({ symbol: 'X' }), 7, { closed: true })).toMatchObject({
       id: 'X',
       title: 'X',
       status: 'CLOSED',
       priceBand: '—',
       approximateInvestment: '—',
     });
-    expect(toIpoCard({}, 7).id).toBe('7');
-    expect(toIpoCard({}, 7).title).toBe('—');
-    expect(toIpoCard({}, 7)).not.toHaveProperty('issueSizeDisplay');
+    const empty = readIpoRecord({});
+    expect(toIpoCard(empty, 7).id).toBe('7');
+    expect(toIpoCard(empty, 7).title).toBe('—');
+    expect(toIpoCard(empty, 7)).not.toHaveProperty('issueSizeDisplay');
   });
 
   it('claims the fresh-open highlight once per browsing session, and plays it when storage fails', () => {

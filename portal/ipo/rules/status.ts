@@ -1,3 +1,4 @@
+import { sessionStorageKeys } from '../../core/api';
 import { weekdays } from '../../core/format';
 import { dayNumber, marketNow, secondOfDay, weekday, DAY_MS } from './clock';
 import { dayStart, parseIpoDate } from './dates';
@@ -104,7 +105,7 @@ export function freshOpenKey(symbol: unknown, biddingStartDate: unknown, now: nu
   const startDay = dayStart(biddingStartDate);
   if (!start || startDay === undefined || dayNumber(startDay) !== dayNumber(now)) return undefined;
   const sym = typeof symbol === 'string' || typeof symbol === 'number' ? String(symbol) : '';
-  return `freshOpen_${sym}_${start.year}-${start.month}-${start.day}`;
+  return `${sessionStorageKeys.freshOpenPrefix}${sym}_${start.year}-${start.month}-${start.day}`;
 }
 
 /** True once per browsing session for an IPO that opened today; storage failures count as "not yet". */

@@ -1,7 +1,8 @@
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { api } from '../../core/api';
+import { envelope, failure } from '../../core/api/testing/records';
+import { serviceFake, type FakeHandler, type FakeReply } from '../../core/api/testing/serviceFake';
 import './api';
 import { SubscriptionCard } from './SubscriptionCard';
 
@@ -42,19 +43,19 @@ function reducedMotion() {
 afterEach(() => vi.restoreAllMocks());
 
 describe('subscription card', () => {
-  it.each([
-    ['loading', () => new Promise(() => undefined), 'Loading subscription status…'],
-    ['a failed read', () => Promise.reject(new Error('Service down')), 'Service down'],
-    ['no object', () => Promise.resolve({ success: true, data: null }), 'Subscription data not yet available.'],
+  it.each<[string, FakeHandler, string]>([
+    ['loading', () => new Promise<FakeReply>(() => undefined), 'Loading subscription status…'],
+    ['a failed read', failure(503, 'Service down'), 'Service down'],
+    ['no object', { body: envelope(null) }, 'Subscription data not yet available.'],
   ])('shows %s', async (_name, answer, text) => {
-    vi.spyOn(api.ipo, 'getSubscription').mockImplementation(answer);
+    serviceFake({ 'GET ipo/7/subscription': answer });
     render(<SubscriptionCard ipoId={7} />);
     expect(await screen.findByText(text)).toBeInTheDocument();
   });
 
   it('draws the full card and switches between its views', async () => {
     reducedMotion();
-    vi.spyOn(api.ipo, 'getSubscription').mockResolvedValue({ success: true, data: full });
+    serviceFake({ 'GET ipo/7/subscription': { body: envelope(full) } });
     const user = userEvent.setup();
     render(<SubscriptionCard ipoId={7} countdownLabel="5m 12s" />);
 
@@ -88,20 +89,20 @@ describe('subscription card', () => {
 
   it('hides the closing line once closed and drops an answer for an IPO the page has left', async () => {
     reducedMotion();
-    let resolveFirst: (value: unknown) => void = () => undefined;
-    const spy = vi.spyOn(api.ipo, 'getSubscription').mockImplementation((id) =>
-      id === 1
-        ? new Promise((resolve) => {
-            resolveFirst = resolve;
-          })
-        : Promise.resolve({ data: { ...full, summary: { totalTimes: 99 } } }),
-    );
+    let resolveFirst: (reply: FakeReply) => void = () => undefined;
+    const service = serviceFake({
+      'GET ipo/1/subscription': () =>
+        new Promise<FakeReply>((resolve) => {
+          resolveFirst = resolve;
+        }),
+      'GET ipo/2/subscription': { body: envelope({ ...full, summary: { totalTimes: 99 } }) },
+    });
     const { rerender } = render(<SubscriptionCard ipoId={1} countdownLabel="1s" />);
     rerender(<SubscriptionCard ipoId={2} countdownLabel="1s" closed />);
     expect(await screen.findByText('99.00x')).toBeInTheDocument();
-    await act(async () => resolveFirst({ data: full }));
+    await act(async () => resolveFirst({ body: envelope(full) }));
     expect(screen.queryByText('12.50x')).not.toBeInTheDocument();
     expect(screen.queryByText(/Closing in/)).not.toBeInTheDocument();
-    expect(spy).toHaveBeenCalledTimes(2);
+    expect(service.calls).toHaveLength(2);
   });
 });

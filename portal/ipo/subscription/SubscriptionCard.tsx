@@ -6,26 +6,20 @@ import {
   categoryColour,
   chanceLevel,
   dayChange,
-  dayEntries,
   dayMaxima,
   fillWidth,
   formatCompact,
   formatCount,
   formatMultiple,
   groupBreakup,
-  num,
+  isTotalRow,
   quickCards,
   relativeWidth,
   repairRatioText,
-  retailChance,
-  sharesRow,
-  type DayEntry,
-  type SubscriptionObject,
 } from './rules';
+import type { BreakupRow, DayEntry, RetailChance, Subscription, SubscriptionSummary } from './model';
 import { useSubscription } from './useSubscription';
 import './subscription.css';
-
-type Json = Record<string, unknown>;
 
 export interface SubscriptionCardProps {
   ipoId: string | number | undefined;
@@ -80,14 +74,14 @@ function SubscriptionBody({
   countdownLabel,
   closed,
 }: {
-  data: SubscriptionObject;
+  data: Subscription;
   countdownLabel: string | undefined;
   closed: boolean;
 }) {
   const [view, setView] = useState<'category' | 'daywise' | 'detailed'>('category');
   const summary = data.summary;
-  const applications = num(summary?.['totalApplications']);
-  const chance = retailChance(summary);
+  const applications = summary?.totalApplications;
+  const chance = summary?.retailAllotmentChance;
   const views = [
     ['category', 'Category Breakdown'],
     ['daywise', 'Day-wise Trend'],
@@ -110,7 +104,7 @@ function SubscriptionBody({
             <span className="sub-applications">{formatCount(applications)} applications so far</span>
           )}
         </div>
-        {data.lastUpdatedAt !== undefined && data.lastUpdatedAt !== null && data.lastUpdatedAt !== '' && (
+        {data.lastUpdatedAt !== undefined && (
           <span className="sub-updated">Updated {formatDateTime(data.lastUpdatedAt)}</span>
         )}
       </div>
@@ -135,7 +129,7 @@ function SubscriptionBody({
       </div>
       <div role="tabpanel" className="sub-panel">
         {view === 'category' && <CategoryView rows={data.sharesBreakup} />}
-        {view === 'daywise' && <DaywiseView list={data.daywiseSubscription} />}
+        {view === 'daywise' && <DaywiseView days={data.daywiseSubscription} />}
         {view === 'detailed' && <DetailedView data={data} />}
       </div>
 
@@ -150,9 +144,9 @@ function SubscriptionBody({
   );
 }
 
-function ChancePanel({ chance }: { chance: Json }) {
-  const level = chanceLevel(chance['chanceLevel']);
-  const explanation = typeof chance['explanation'] === 'string' ? chance['explanation'].trim() : '';
+function ChancePanel({ chance }: { chance: RetailChance }) {
+  const level = chanceLevel(chance.chanceLevel);
+  const explanation = chance.explanation;
   return (
     <div className={`sub-chance sub-chance-${level.style}`} data-testid="allotment-chance">
       <span className="sub-chance-mark" aria-hidden="true">
@@ -160,7 +154,7 @@ function ChancePanel({ chance }: { chance: Json }) {
       </span>
       <div className="sub-chance-text">
         <div className="sub-chance-caption">Retail Allotment Chance</div>
-        <div className="sub-chance-ratio">{repairRatioText(chance['ratioText'])}</div>
+        <div className="sub-chance-ratio">{repairRatioText(chance.ratioText)}</div>
         {explanation && <p className="sub-chance-explanation">{explanation}</p>}
       </div>
       <div className="sub-chance-level">
@@ -181,7 +175,7 @@ function ChancePanel({ chance }: { chance: Json }) {
   );
 }
 
-function QuickCards({ summary }: { summary: Json | undefined }) {
+function QuickCards({ summary }: { summary: SubscriptionSummary | undefined }) {
   const cards = quickCards(summary);
   const largest = Math.max(...cards.map((c) => c.value ?? 0));
   return (
@@ -197,26 +191,26 @@ function QuickCards({ summary }: { summary: Json | undefined }) {
   );
 }
 
-function CategoryView({ rows }: { rows: Json[] }) {
-  const groups = groupBreakup(rows.map(sharesRow));
+function CategoryView({ rows }: { rows: BreakupRow[] }) {
+  const groups = groupBreakup(rows);
   if (groups.length === 0) return <p className="sub-empty">Category breakdown not available.</p>;
   return (
     <div className="sub-groups">
       {groups.map(({ head, subs }, i) => (
         <div key={`${head.category}-${i}`} className="sub-group">
           <div className="sub-group-head">
-            <span className="sub-dot" style={{ background: categoryColour(head.category) }} aria-hidden="true" />
+            <span className="sub-dot" style={{ background: categoryColour(head.category ?? '') }} aria-hidden="true" />
             <span className="sub-group-name">{head.category}</span>
             <AnimatedMultiple value={head.times} />
           </div>
-          <Bar width={fillWidth(head.applied, head.offered)} colour={categoryColour(head.category)} />
+          <Bar width={fillWidth(head.applied, head.offered)} colour={categoryColour(head.category ?? '')} />
           <div className="sub-group-figures">
             Offered <strong>{formatCompact(head.offered)}</strong> · Applied <strong>{formatCompact(head.applied)}</strong>
           </div>
           {subs.map((sub, j) => (
             <div key={`${sub.category}-${j}`} className="sub-subrow">
               <span className="sub-subrow-name">{sub.category}</span>
-              <Bar width={fillWidth(sub.applied, sub.offered)} colour={categoryColour(sub.category)} />
+              <Bar width={fillWidth(sub.applied, sub.offered)} colour={categoryColour(sub.category ?? '')} />
               <AnimatedMultiple value={sub.times} />
             </div>
           ))}
@@ -226,9 +220,8 @@ function CategoryView({ rows }: { rows: Json[] }) {
   );
 }
 
-function DaywiseView({ list }: { list: Json[] }) {
+function DaywiseView({ days }: { days: DayEntry[] }) {
   const [mode, setMode] = useState<'cards' | 'table'>('cards');
-  const days = dayEntries(list);
   if (days.length === 0) return <p className="sub-empty">Day-wise subscription data not available yet.</p>;
   return (
     <>
@@ -334,7 +327,7 @@ function DayTable({ days }: { days: DayEntry[] }) {
 
 type DetailMode = 'shares' | 'crores' | 'applications';
 
-function DetailedView({ data }: { data: SubscriptionObject }) {
+function DetailedView({ data }: { data: Subscription }) {
   const [mode, setMode] = useState<DetailMode>('shares');
   const chips: Array<[DetailMode, string]> = [
     ['shares', 'Shares'],
@@ -361,8 +354,7 @@ function DetailedView({ data }: { data: SubscriptionObject }) {
           rows={data.sharesBreakup}
           empty="Shares breakup not available."
           columns={['Category', 'Offered', 'Applied', 'Times']}
-          cells={(r) => [formatCount(r['offered']), formatCount(r['applied']), formatMultiple(r['times'])]}
-          isTotal={(r) => r['category'] === 'Total'}
+          isTotal={(r) => isTotalRow(r, false)}
         />
       )}
       {mode === 'crores' && (
@@ -370,8 +362,7 @@ function DetailedView({ data }: { data: SubscriptionObject }) {
           rows={data.croresBreakup}
           empty="Crores breakup not available."
           columns={['Category', 'Offered (₹ Cr)', 'Demand (₹ Cr)', 'Times']}
-          cells={(r) => [formatCount(r['offeredCr']), formatCount(r['demandCr']), formatMultiple(r['times'])]}
-          isTotal={(r) => typeof r['category'] === 'string' && r['category'].toUpperCase() === 'TOTAL'}
+          isTotal={(r) => isTotalRow(r, true)}
         />
       )}
       {mode === 'applications' && (
@@ -379,8 +370,7 @@ function DetailedView({ data }: { data: SubscriptionObject }) {
           rows={data.applicationsBreakup}
           empty="Applications breakup not available."
           columns={['Category', 'Reserved', 'Applied', 'Times']}
-          cells={(r) => [formatCount(r['reserved']), formatCount(r['applied']), formatMultiple(r['times'])]}
-          isTotal={(r) => typeof r['category'] === 'string' && r['category'].toUpperCase() === 'TOTAL'}
+          isTotal={(r) => isTotalRow(r, true)}
         />
       )}
     </>
@@ -391,14 +381,12 @@ function BreakupTable({
   rows,
   empty,
   columns,
-  cells,
   isTotal,
 }: {
-  rows: Json[];
+  rows: BreakupRow[];
   empty: string;
   columns: string[];
-  cells: (row: Json) => string[];
-  isTotal: (row: Json) => boolean;
+  isTotal: (row: BreakupRow) => boolean;
 }) {
   if (rows.length === 0) return <p className="sub-empty">{empty}</p>;
   return (
@@ -415,13 +403,13 @@ function BreakupTable({
         </thead>
         <tbody>
           {rows.map((row, i) => {
-            const classes = [row['isSubCategory'] === true ? 'sub-row-sub' : '', isTotal(row) ? 'sub-row-total' : '']
+            const classes = [row.isSubCategory ? 'sub-row-sub' : '', isTotal(row) ? 'sub-row-total' : '']
               .filter(Boolean)
               .join(' ');
-            const values = cells(row);
+            const values = [formatCount(row.offered), formatCount(row.applied), formatMultiple(row.times)];
             return (
               <tr key={i} className={classes || undefined}>
-                <td data-label={columns[0]}>{typeof row['category'] === 'string' ? row['category'] : '—'}</td>
+                <td data-label={columns[0]}>{row.category ?? '—'}</td>
                 {values.map((value, j) => (
                   <td key={j} data-label={columns[j + 1]} className={j === 2 ? 'sub-strong' : undefined}>
                     {value}

@@ -2,7 +2,6 @@ import { describe, expect, it } from 'vitest';
 import {
   chanceLevel,
   dayChange,
-  dayEntries,
   easeOutCubic,
   fillWidth,
   formatCompact,
@@ -12,8 +11,8 @@ import {
   quickCards,
   relativeWidth,
   repairRatioText,
-  sharesRow,
 } from './rules';
+import { dayEntries, readSubscription, sharesRow } from './model';
 
 describe('number formats', () => {
   it.each([
@@ -125,5 +124,38 @@ describe('day-wise change', () => {
   it('labels unnamed days by position and eases out', () => {
     expect(days.map((d) => d.label)).toEqual(['Day 1', 'Day 2', 'Day 3', 'Day 4']);
     expect([easeOutCubic(0), easeOutCubic(0.5), easeOutCubic(1), easeOutCubic(2)]).toEqual([0, 0.875, 1, 1]);
+  });
+});
+
+describe('reading the subscription object', () => {
+  it.each([
+    ['no data', { success: true, data: null }, undefined],
+    ['a bare list', [1, 2], undefined],
+    [
+      'figures as numbers or numeric text, rows that are not objects dropped',
+      {
+        data: {
+          isLive: 'yes',
+          lastUpdatedAt: '',
+          summary: { totalTimes: '12.5', retailAllotmentChance: { chanceLevel: 'HIGH', explanation: '  ' } },
+          sharesBreakup: [{ category: 'QIBs', offered: '100', applied: 20, times: 0.2, isSubCategory: 'true' }, 'x'],
+          croresBreakup: [{ category: 'Total', offeredCr: 5, demandCr: 'n/a' }],
+          daywiseSubscription: [{ totalTimes: 1.5, asOnDate: '2025-08-12T17:00:00' }],
+        },
+      },
+      {
+        isLive: false,
+        lastUpdatedAt: undefined,
+        summary: { totalTimes: 12.5, qibTimes: undefined, retailAllotmentChance: { chanceLevel: 'HIGH', ratioText: undefined, explanation: undefined } },
+        sharesBreakup: [{ category: 'QIBs', offered: 100, applied: 20, times: 0.2, isSubCategory: false }],
+        croresBreakup: [{ category: 'Total', offered: 5, applied: undefined, times: undefined, isSubCategory: false }],
+        applicationsBreakup: [],
+        daywiseSubscription: [expect.objectContaining({ label: 'Day 1', total: 1.5, asOnDate: '2025-08-12T17:00:00' })],
+      },
+    ],
+  ])('%s', (_name, answer, expected) => {
+    const read = readSubscription(answer);
+    if (expected === undefined) expect(read).toBeUndefined();
+    else expect(read).toMatchObject(expected);
   });
 });

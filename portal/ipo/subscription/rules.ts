@@ -1,23 +1,6 @@
-// Presentation rules of the subscription card. The service computes every figure; these only read and format.
-
-type Json = Record<string, unknown>;
-
-function isObject(value: unknown): value is Json {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
-export function num(value: unknown): number | undefined {
-  if (typeof value === 'number') return Number.isFinite(value) ? value : undefined;
-  if (typeof value === 'string' && value.trim() !== '') {
-    const n = Number(value);
-    return Number.isFinite(n) ? n : undefined;
-  }
-  return undefined;
-}
-
-function text(value: unknown): string {
-  return typeof value === 'string' ? value : typeof value === 'number' ? String(value) : '';
-}
+// Presentation rules of the subscription card. The service computes every figure; these only format them.
+import { numberValue as num } from '../../core/api';
+import type { BreakupRow, DayEntry, SubscriptionSummary } from './model';
 
 export function formatMultiple(value: unknown): string {
   const n = num(value);
@@ -61,14 +44,14 @@ const CHANCE_LEVELS: Record<string, ChanceLevel> = {
 
 const AWAITING: ChanceLevel = { label: 'Awaiting Data', style: 'neutral', segment: undefined };
 
-export function chanceLevel(level: unknown): ChanceLevel {
-  const key = text(level).toUpperCase();
+export function chanceLevel(level: string | undefined): ChanceLevel {
+  const key = (level ?? '').toUpperCase();
   return Object.prototype.hasOwnProperty.call(CHANCE_LEVELS, key) ? (CHANCE_LEVELS[key] ?? AWAITING) : AWAITING;
 }
 
 /** "â" followed by white space is a mis-decoded "≈" (UTF-8 read as Latin-1 upstream). */
-export function repairRatioText(value: unknown): string {
-  const raw = text(value);
+export function repairRatioText(value: string | undefined): string {
+  const raw = value ?? '';
   if (raw.trim() === '') return '—';
   return raw.replace(/^â\s+/, '≈ ').trim();
 }
@@ -95,28 +78,6 @@ export function categoryColour(category: string): string {
   return `var(${token ?? '--primary-400'})`;
 }
 
-export interface BreakupRow {
-  category: string;
-  offered: number | undefined;
-  applied: number | undefined;
-  times: number | undefined;
-  isSubCategory: boolean;
-}
-
-export function readRows(list: unknown): Json[] {
-  return Array.isArray(list) ? list.filter(isObject) : [];
-}
-
-export function sharesRow(row: Json): BreakupRow {
-  return {
-    category: text(row['category']),
-    offered: num(row['offered']),
-    applied: num(row['applied']),
-    times: num(row['times']),
-    isSubCategory: row['isSubCategory'] === true,
-  };
-}
-
 export interface CategoryGroup {
   head: BreakupRow;
   subs: BreakupRow[];
@@ -133,6 +94,12 @@ export function groupBreakup(rows: readonly BreakupRow[]): CategoryGroup[] {
     else groups[groups.length - 1]?.subs.push(row);
   }
   return groups.filter((group) => group.head.category !== 'Total');
+}
+
+/** The grand total row of a breakup table (the shares table spells it "Total", the others any casing). */
+export function isTotalRow(row: BreakupRow, anyCasing: boolean): boolean {
+  const name = row.category ?? '';
+  return anyCasing ? name.toUpperCase() === 'TOTAL' : name === 'Total';
 }
 
 /** Applied ÷ offered as a bar width in percent, capped at 100; 0 without an offer. */
@@ -154,45 +121,17 @@ export interface QuickCard {
   value: number | undefined;
 }
 
-export function quickCards(summary: unknown): QuickCard[] {
-  const s = isObject(summary) ? summary : {};
+export function quickCards(summary: Partial<SubscriptionSummary> | undefined): QuickCard[] {
+  const s = summary ?? {};
   const cards: QuickCard[] = [
-    { key: 'totalTimes', label: 'Total', category: 'Total', value: num(s['totalTimes']) },
-    { key: 'qibTimes', label: 'QIB', category: 'QIBs', value: num(s['qibTimes']) },
-    { key: 'niiTimes', label: 'NII', category: 'NIIs', value: num(s['niiTimes']) },
-    { key: 'retailTimes', label: 'Retail', category: 'Retail', value: num(s['retailTimes']) },
+    { key: 'totalTimes', label: 'Total', category: 'Total', value: s.totalTimes },
+    { key: 'qibTimes', label: 'QIB', category: 'QIBs', value: s.qibTimes },
+    { key: 'niiTimes', label: 'NII', category: 'NIIs', value: s.niiTimes },
+    { key: 'retailTimes', label: 'Retail', category: 'Retail', value: s.retailTimes },
   ];
-  const employee = num(s['employeeTimes']);
+  const employee = s.employeeTimes;
   if (employee !== undefined) cards.push({ key: 'employeeTimes', label: 'Employee', category: 'Employee', value: employee });
   return cards;
-}
-
-export interface DayEntry {
-  label: string;
-  asOnDate: unknown;
-  qib: number | undefined;
-  nii: number | undefined;
-  bhni: number | undefined;
-  shni: number | undefined;
-  retail: number | undefined;
-  employee: number | undefined;
-  total: number | undefined;
-  applications: number | undefined;
-}
-
-export function dayEntries(list: unknown): DayEntry[] {
-  return readRows(list).map((row, i) => ({
-    label: text(row['day']).trim() || `Day ${i + 1}`,
-    asOnDate: row['asOnDate'],
-    qib: num(row['qibTimes']),
-    nii: num(row['niiTimes']),
-    bhni: num(row['bhniTimes']),
-    shni: num(row['shniTimes']),
-    retail: num(row['retailTimes']),
-    employee: num(row['employeeTimes']),
-    total: num(row['totalTimes']),
-    applications: num(row['totalApplications']),
-  }));
 }
 
 export interface DayChange {
@@ -241,32 +180,4 @@ export function dayMaxima(days: readonly DayEntry[]): Record<DayBarKey, number> 
 export function easeOutCubic(t: number): number {
   const clamped = Math.min(1, Math.max(0, t));
   return 1 - Math.pow(1 - clamped, 3);
-}
-
-export interface SubscriptionObject {
-  isLive: boolean;
-  lastUpdatedAt: unknown;
-  summary: Json | undefined;
-  sharesBreakup: Json[];
-  croresBreakup: Json[];
-  applicationsBreakup: Json[];
-  daywiseSubscription: Json[];
-}
-
-export function readSubscription(data: unknown): SubscriptionObject | undefined {
-  if (!isObject(data)) return undefined;
-  return {
-    isLive: data['isLive'] === true,
-    lastUpdatedAt: data['lastUpdatedAt'],
-    summary: isObject(data['summary']) ? data['summary'] : undefined,
-    sharesBreakup: readRows(data['sharesBreakup']),
-    croresBreakup: readRows(data['croresBreakup']),
-    applicationsBreakup: readRows(data['applicationsBreakup']),
-    daywiseSubscription: readRows(data['daywiseSubscription']),
-  };
-}
-
-export function retailChance(summary: Json | undefined): Json | undefined {
-  const chance = summary?.['retailAllotmentChance'];
-  return isObject(chance) ? chance : undefined;
 }

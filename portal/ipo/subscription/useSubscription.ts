@@ -1,18 +1,12 @@
 import { useEffect, useState } from 'react';
 import { api, errorMessage } from '../../core/api';
 import './api';
-import { readSubscription, type SubscriptionObject } from './rules';
+import type { Subscription } from './model';
 
 export interface SubscriptionState {
   loading: boolean;
   error: string | undefined;
-  data: SubscriptionObject | undefined;
-}
-
-function dataOf(answer: unknown): unknown {
-  return answer && typeof answer === 'object' && !Array.isArray(answer)
-    ? (answer as Record<string, unknown>)['data']
-    : undefined;
+  data: Subscription | undefined;
 }
 
 /** Reads the subscription object once per IPO; an answer for an IPO the page has left is dropped. */
@@ -20,15 +14,15 @@ export function useSubscription(ipoId: string | number | undefined): Subscriptio
   const [answer, setAnswer] = useState<{
     forId: string | number;
     error: string | undefined;
-    data: SubscriptionObject | undefined;
+    data: Subscription | undefined;
   }>();
 
   useEffect(() => {
     if (ipoId === undefined) return undefined;
     let current = true;
     api.ipo.getSubscription(ipoId).then(
-      (body) => {
-        if (current) setAnswer({ forId: ipoId, error: undefined, data: readSubscription(dataOf(body)) });
+      (data) => {
+        if (current) setAnswer({ forId: ipoId, error: undefined, data });
       },
       (error: unknown) => {
         if (current) {

@@ -1,6 +1,7 @@
 // Shown in place of the form when the service says the number's account was deleted or deactivated.
 import { settings } from '../../core/config';
-import { deletionTimeText, type DeletedAccount } from '../rules';
+import type { DeletedAccount } from '../api';
+import { deletionTimeText } from '../rules';
 import { DeletedIcon, MailIcon } from './icons';
 
 export function DeletedAccountView({ account }: { account: DeletedAccount }) {

@@ -1,13 +1,13 @@
 // The `login` page: the mobile number, then a code is sent and the frame moves on to the OTP page.
-import { useState, type FormEvent } from 'react';
+import { useState, type FormEvent, type KeyboardEvent } from 'react';
 import { logger } from '../../core/api/log';
-import { writeLocal } from '../../core/api/storage';
+import { rememberMobile } from '../../core/api/session';
 import { Logo, type PageProps } from '../../core/frame';
-import { requestCode } from '../api';
+import { requestCode, type DeletedAccount } from '../api';
 import { DeletedAccountView } from '../components/DeletedAccountView';
 import { ShieldIcon, TickIcon } from '../components/icons';
 import { LoginPanel } from '../components/Panels';
-import { cleanMobileInput, deletedAccountOf, mobileError, type DeletedAccount } from '../rules';
+import { mobileError, mobileFromInput } from '../rules';
 import '../signin.css';
 
 const log = logger('');
@@ -26,17 +26,16 @@ export default function LoginPage({ onCodeSent }: PageProps) {
       setError(problem);
       return;
     }
-    writeLocal('mobileNumber', mobile);
+    rememberMobile(mobile);
     setDeleted(undefined);
     setSending(true);
     try {
-      const answer = await requestCode(mobile);
-      const deletedAccount = deletedAccountOf(answer.body);
-      if (deletedAccount) {
-        setDeleted(deletedAccount);
+      const outcome = await requestCode(mobile);
+      if (outcome.kind === 'deleted') {
+        setDeleted(outcome.account);
         return;
       }
-      if (!answer.ok) throw new Error(`HTTP error! status: ${String(answer.status)}`);
+      if (outcome.kind === 'refused') throw new Error(`HTTP error! status: ${String(outcome.status)}`);
       onCodeSent(mobile);
     } catch (failure) {
       log.error('Error sending OTP:', failure instanceof Error ? failure.message : String(failure));
@@ -44,6 +43,14 @@ export default function LoginPage({ onCodeSent }: PageProps) {
     } finally {
       setSending(false);
     }
+  };
+
+  // "Send OTP" stays disabled until the number is complete, and a form whose only submit button is disabled
+  // ignores Enter: check the number here so its message shows instead of nothing happening.
+  const onFieldKey = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== 'Enter' || mobile.length === 10) return;
+    event.preventDefault();
+    setError(mobileError(mobile));
   };
 
   return (
@@ -91,9 +98,10 @@ export default function LoginPage({ onCodeSent }: PageProps) {
                     aria-invalid={error ? true : undefined}
                     aria-describedby={error ? 'v-login-error' : undefined}
                     onChange={(event) => {
-                      setMobile(cleanMobileInput(event.target.value));
+                      setMobile(mobileFromInput(mobile, event.target.value));
                       setError('');
                     }}
+                    onKeyDown={onFieldKey}
                   />
                   {mobile.length === 10 && (
                     <span className="v-signin-field__tick" aria-hidden="true">

@@ -1,20 +1,21 @@
 import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { envelope, tokenAnswer } from '../../core/api/testing/records';
+import { serviceFake, type RouteTable } from '../../core/api/testing/serviceFake';
+import { makeToken } from '../../core/api/testing/tokens';
 import OtpPage from './OtpPage';
-import { jsonAnswer, pageProps } from './testProps';
+import { pageProps } from './testProps';
 
 afterEach(() => {
   vi.useRealTimers();
-  vi.unstubAllGlobals();
 });
 
-function setup(answers: (() => Promise<Response>)[], mobile = '9876543210') {
-  const fetchMock = vi.fn(() => (answers.shift() ?? (() => Promise.reject(new Error('unexpected call'))))());
-  vi.stubGlobal('fetch', fetchMock);
+function setup(routes: RouteTable, mobile = '9876543210') {
+  const service = serviceFake(routes);
   const props = pageProps({ page: 'otp', mobile });
   render(<OtpPage {...props} />);
-  return { props, fetchMock };
+  return { props, service };
 }
 
 const verifyButton = () => screen.getByRole('button', { name: 'Verify & Continue' });
@@ -26,10 +27,10 @@ async function enterCode(user: ReturnType<typeof userEvent.setup>, code = '12345
 
 describe('OTP page', () => {
   it.each([
-    ['a token in data', { success: true, data: { token: 'tok-in-data' } }, 'tok-in-data'],
+    ['a token in data', tokenAnswer('tok-in-data'), 'tok-in-data'],
     ['a bare JSON text', 'bare-token', 'bare-token'],
   ])('stores %s and hands over to the frame', async (_case, body, token) => {
-    const { props, fetchMock } = setup([() => Promise.resolve(jsonAnswer(typeof body === 'string' ? JSON.stringify(body) : body))]);
+    const { props, service } = setup({ 'POST Auth/verify-otp': { body } });
     const user = userEvent.setup();
     expect(screen.getByText('+91 98765 43210', { selector: 'strong' })).toBeInTheDocument();
     expect(verifyButton()).toBeDisabled();
@@ -38,16 +39,34 @@ describe('OTP page', () => {
 
     expect(props.onSignedIn).toHaveBeenCalledTimes(1);
     expect(localStorage.getItem('authToken')).toBe(token);
-    const [url, init] = fetchMock.mock.calls[0] as unknown as [string, RequestInit];
-    expect(url).toMatch(/\/api\/Auth\/verify-otp$/);
-    expect(JSON.parse(init.body as string)).toMatchObject({ mobile: '9876543210', otp: '123456' });
+    const [request] = service.calls;
+    expect(request?.path).toBe('Auth/verify-otp');
+    expect(request?.body).toMatchObject({ mobile: '9876543210', otp: '123456' });
+  });
+
+  it("clears the stored data of the user whose session expired when someone else signs in", async () => {
+    localStorage.setItem('authToken', makeToken({ sub: 'u-1', exp: 1 }));
+    localStorage.setItem('auth', '1');
+    localStorage.setItem('adminUserFilter', '__all__');
+    localStorage.setItem('userProfile', '{"name":"Asha"}');
+    const token = makeToken({ sub: 'u-2', exp: Math.floor(Date.now() / 1000) + 3600 });
+    const { props } = setup({ 'POST Auth/verify-otp': { body: tokenAnswer(token) } });
+    const user = userEvent.setup();
+    await enterCode(user);
+    await user.click(verifyButton());
+
+    expect(props.onSignedIn).toHaveBeenCalledTimes(1);
+    expect(localStorage.getItem('authToken')).toBe(token);
+    expect(localStorage.getItem('mobileNumber')).toBe('9876543210');
+    expect(localStorage.getItem('adminUserFilter')).toBeNull();
+    expect(localStorage.getItem('userProfile')).toBeNull();
   });
 
   it.each([
-    ['a token only beside an empty data', jsonAnswer({ data: {}, token: 'top' }), 'Authentication failed. Please try again.'],
-    ['a refusal', jsonAnswer({ message: 'Invalid OTP' }, 400), 'Invalid OTP. Please try again.'],
+    ['a token only beside an empty data', { body: { data: {}, token: 'top' } }, 'Authentication failed. Please try again.'],
+    ['a refusal', { status: 400, body: { message: 'Invalid OTP' } }, 'Invalid OTP. Please try again.'],
   ])('stores nothing after %s', async (_case, answer, message) => {
-    const { props } = setup([() => Promise.resolve(answer)]);
+    const { props } = setup({ 'POST Auth/verify-otp': answer });
     const user = userEvent.setup();
     await enterCode(user);
     await user.click(verifyButton());
@@ -57,7 +76,7 @@ describe('OTP page', () => {
   });
 
   it('asks for the whole code when submitted short', async () => {
-    setup([]);
+    setup({});
     const user = userEvent.setup();
     await enterCode(user, '123');
     await user.keyboard('{Enter}');
@@ -66,7 +85,7 @@ describe('OTP page', () => {
 
   it('offers a resend only after 30 s, then counts down again from 0:30', async () => {
     vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval', 'Date'] });
-    const { fetchMock } = setup([() => Promise.resolve(jsonAnswer({ success: true }))]);
+    const { service } = setup({ 'POST Auth/request-otp': { body: envelope(null) } });
     expect(screen.getByText('Resend OTP in 0:30')).toBeInTheDocument();
     act(() => vi.advanceTimersByTime(29_000));
     expect(screen.getByText('Resend OTP in 0:01')).toBeInTheDocument();
@@ -78,12 +97,12 @@ describe('OTP page', () => {
     });
     expect(await screen.findByText('A new code is on its way.')).toBeInTheDocument();
     expect(screen.getByText('Resend OTP in 0:30')).toBeInTheDocument();
-    expect(fetchMock).toHaveBeenCalledTimes(1);
+    expect(service.calls).toHaveLength(1);
     expect(screen.getByRole('textbox', { name: 'Digit 1 of 6' })).toHaveFocus();
   });
 
   it('sends a page without a usable number back to the login page', () => {
-    const { props } = setup([], '12345');
+    const { props } = setup({}, '12345');
     expect(screen.getByRole('status')).toHaveTextContent('Redirecting you to login…');
     expect(props.onChangeNumber).toHaveBeenCalled();
   });

@@ -1,25 +1,21 @@
 // The `otp` page: six code boxes, the resend countdown, and the token hand-over to the frame.
 import { useEffect, useState, type FormEvent } from 'react';
 import { logger } from '../../core/api/log';
-import { writeLocal } from '../../core/api/storage';
+import { beginSession } from '../../core/api/session';
 import { Logo, type PageProps } from '../../core/frame';
-import { requestCode, verifyCode } from '../api';
+import { requestCode, verifyCode, type DeletedAccount, type VerifyOutcome } from '../api';
 import { DeletedAccountView } from '../components/DeletedAccountView';
 import { BackIcon, RefreshIcon, ShieldIcon } from '../components/icons';
 import { OtpBoxes } from '../components/OtpBoxes';
 import { OtpPanel } from '../components/Panels';
 import {
-  answerShape,
   codeLength,
-  deletedAccountOf,
   emptyBoxes,
   resendCountdownText,
   resendWaitSeconds,
   shownMobile,
   tenDigits,
-  tokenOf,
   type CodeBoxes,
-  type DeletedAccount,
 } from '../rules';
 import '../signin.css';
 
@@ -75,32 +71,30 @@ export default function OtpPage({ mobile, onChangeNumber, onSignedIn }: PageProp
     }
     setVerifying(true);
     try {
-      let answer;
+      let outcome: VerifyOutcome;
       try {
-        answer = await verifyCode(digits, code);
+        outcome = await verifyCode(digits, code);
       } catch (failure) {
         log.error('Error verifying OTP:', failure instanceof Error ? failure.message : String(failure));
         setError('Invalid OTP. Please try again.');
         return;
       }
-      const deletedAccount = deletedAccountOf(answer.body);
-      if (deletedAccount) {
-        setDeleted(deletedAccount);
-        return;
+      switch (outcome.kind) {
+        case 'deleted':
+          setDeleted(outcome.account);
+          return;
+        case 'refused':
+          log.error('Error verifying OTP:', `HTTP error! status: ${String(outcome.status)}`);
+          setError('Invalid OTP. Please try again.');
+          return;
+        case 'no-token':
+          log.error('No token found in response! Response structure:', outcome.shape);
+          setError('Authentication failed. Please try again.');
+          return;
+        case 'token':
+          beginSession(outcome.token, digits);
+          onSignedIn();
       }
-      if (!answer.ok) {
-        log.error('Error verifying OTP:', `HTTP error! status: ${String(answer.status)}`);
-        setError('Invalid OTP. Please try again.');
-        return;
-      }
-      const token = tokenOf(answer.body);
-      if (!token) {
-        log.error('No token found in response! Response structure:', answerShape(answer.body));
-        setError('Authentication failed. Please try again.');
-        return;
-      }
-      writeLocal('authToken', token);
-      onSignedIn();
     } finally {
       setVerifying(false);
     }
@@ -111,8 +105,11 @@ export default function OtpPage({ mobile, onChangeNumber, onSignedIn }: PageProp
     setResending(true);
     setNote('');
     try {
-      const answer = await requestCode(digits);
-      if (!answer.ok) throw new Error(`HTTP error! status: ${String(answer.status)}`);
+      // Only the status counts for a resend; a deleted-account answer is not shown here.
+      const outcome = await requestCode(digits);
+      if (outcome.kind === 'refused' || (outcome.kind === 'deleted' && !outcome.ok)) {
+        throw new Error(`HTTP error! status: ${String(outcome.status)}`);
+      }
       setBoxes(emptyBoxes);
       setFocusKey((k) => k + 1);
       setError('');

@@ -23,10 +23,3 @@ export function pageProps(overrides: Partial<PageProps> = {}): PageProps {
     ...overrides,
   };
 }
-
-export function jsonAnswer(body: unknown, status = 200): Response {
-  return new Response(typeof body === 'string' ? body : JSON.stringify(body), {
-    status,
-    headers: { 'Content-Type': 'application/json' },
-  });
-}

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "domain/ipo_catalog.h"
+#include "outside/gmp_feed.h"
 
 namespace vellora::svc {
 
@@ -23,6 +24,7 @@ App::App(Settings settings) : settings_(std::move(settings)), clock_(settings_.c
     outbox_ = std::make_unique<Outbox>(settings_.smsOutbox);
     ipos_ = std::make_unique<IpoCatalog>(*db_);
     ipos_->load();
+    gmpFeed_ = std::make_unique<FileGmpFeed>(settings_.gmpFeed);
 }
 
 App::~App() = default;

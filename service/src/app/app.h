@@ -12,6 +12,7 @@
 namespace vellora::svc {
 
 class IpoCatalog;
+class GmpFeed;
 
 // Everything a request handler may need, built once at start from the settings.
 class App {
@@ -26,6 +27,7 @@ public:
     Database& db() { return *db_; }
     Outbox& outbox() { return *outbox_; }
     IpoCatalog& ipos() { return *ipos_; }
+    GmpFeed& gmpFeed() { return *gmpFeed_; }
     const std::string& jwtSecret() const { return jwtSecret_; }
     const FieldCipher& cipher() const { return *cipher_; }
 
@@ -42,6 +44,7 @@ private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<Outbox> outbox_;
     std::unique_ptr<IpoCatalog> ipos_;
+    std::unique_ptr<GmpFeed> gmpFeed_;
 };
 
 }  // namespace vellora::svc

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace vellora::svc {
 
@@ -18,8 +19,9 @@ struct FlagInfo {
 // One table drives parsing, environment names and --help, so they cannot drift apart.
 const FlagInfo kFlags[] = {
     {"--port", "VELLORA_SERVICE_PORT", true,
-     "TCP port on 127.0.0.1 (default 8787). 0 lets the system choose; the chosen port is printed as\n"
-     "      \"listening on http://127.0.0.1:PORT\" on standard output."},
+     "TCP port on 127.0.0.1 (default {port}, from config/vellora.json). 0 lets the system choose; the "
+     "chosen\n"
+     "      port is printed as \"listening on http://127.0.0.1:PORT\" on standard output."},
     {"--data-dir", "VELLORA_SERVICE_DATA_DIR", true,
      "Folder for the database, the generated token secret and the SMS outbox (default\n"
      "      $XDG_DATA_HOME/com.northlake.vellora/service, else "
@@ -32,14 +34,18 @@ const FlagInfo kFlags[] = {
      "      at rest are derived. Prefer the environment variable. Without it a random key is generated once\n"
      "      into <data-dir>/data-key (mode 0600). Losing it makes the stored numbers unreadable."},
     {"--admin-mobiles", "VELLORA_ADMIN_MOBILES", true,
-     "Comma-separated 10-digit mobile numbers with administrator rights (default 9000000001,\n"
-     "      matching the portal build's default list)."},
+     "Comma-separated 10-digit mobile numbers with administrator rights (default {admins}, from\n"
+     "      config/vellora.json like the portal build's default list)."},
     {"--allowed-origins", "VELLORA_ALLOWED_ORIGINS", true,
-     "Comma-separated browser origins allowed to call the service (CORS). Default: vellora://app,\n"
-     "      http://localhost:5173, http://127.0.0.1:5173, http://localhost:4173, http://127.0.0.1:4173."},
+     "Comma-separated browser origins allowed to call the service (CORS). Default: {origins}."},
     {"--sms-outbox", "VELLORA_SMS_OUTBOX", true,
      "File that stands in for the SMS and e-mail gateway: one line per code sent (mode 0600;\n"
      "      default <data-dir>/sms-outbox.txt)."},
+    {"--gmp-feed", "VELLORA_GMP_FEED", true,
+     "File that stands in for the market's GMP feeds: a JSON array of objects with symbol, gmp and time,\n"
+     "      or CSV with the header symbol,gmp,time (default <data-dir>/gmp-feed.json, laid out with the "
+     "demo\n"
+     "      data)."},
     {"--clock-offset-ms", "VELLORA_CLOCK_OFFSET_MS", true,
      "Milliseconds added to the system clock to give the service's \"now\" (tests; may be negative)."},
     {"--demo-seed", "VELLORA_DEMO_SEED", true,
@@ -77,6 +83,12 @@ std::vector<std::string> splitList(const std::string& text) {
         if (first == std::string::npos) continue;
         out.push_back(item.substr(first, last - first + 1));
     }
+    return out;
+}
+
+std::string joinList(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
     return out;
 }
 
@@ -157,6 +169,9 @@ void apply(Settings& s, const FlagInfo& f, const std::string& value) {
     } else if (flag == "--sms-outbox") {
         if (value.empty()) throw SettingsError("--sms-outbox: must not be empty");
         s.smsOutbox = value;
+    } else if (flag == "--gmp-feed") {
+        if (value.empty()) throw SettingsError("--gmp-feed: must not be empty");
+        s.gmpFeed = value;
     } else if (flag == "--clock-offset-ms") {
         // About ±100 years: enough for any test, far from overflow when added to the clock.
         s.clockOffsetMs = parseInteger(flag, value, -3'153'600'000'000, 3'153'600'000'000);
@@ -191,8 +206,13 @@ std::optional<std::string> processEnv(const char* name) {
 }
 
 std::vector<std::string> defaultAllowedOrigins() {
-    return {"vellora://app", "http://localhost:5173", "http://127.0.0.1:5173", "http://localhost:4173",
-            "http://127.0.0.1:4173"};
+    // The shell's asset origin, and the portal's development and preview servers.
+    return {std::string(shared::kAssetOrigin), "http://localhost:5173", "http://127.0.0.1:5173",
+            "http://localhost:4173", "http://127.0.0.1:4173"};
+}
+
+std::vector<std::string> defaultAdminMobiles() {
+    return splitList(std::string(shared::kAdminMobiles));
 }
 
 Settings parseSettings(const std::vector<std::string>& args, EnvLookup env) {
@@ -246,6 +266,7 @@ Settings parseSettings(const std::vector<std::string>& args, EnvLookup env) {
         }
     }
     if (s.smsOutbox.empty()) s.smsOutbox = s.dataDir / "sms-outbox.txt";
+    if (s.gmpFeed.empty()) s.gmpFeed = s.dataDir / "gmp-feed.json";
     return s;
 }
 
@@ -253,10 +274,20 @@ std::string helpText() {
     std::ostringstream out;
     out << "vellora-service: the local Vellora service (API under /api, /cdn-cgi/trace, /ifsc/<CODE>).\n\n"
         << "Usage: vellora-service [options]   (options also as --name=value)\n\nOptions:\n";
+    const std::pair<std::string, std::string> defaults[] = {
+        {"{port}", std::to_string(shared::kServicePort)},
+        {"{admins}", joinList(defaultAdminMobiles())},
+        {"{origins}", joinList(defaultAllowedOrigins())},
+    };
     for (const auto& f : kFlags) {
+        std::string help = f.help;
+        for (const auto& [placeholder, value] : defaults) {
+            if (const auto at = help.find(placeholder); at != std::string::npos)
+                help.replace(at, placeholder.size(), value);
+        }
         out << "  " << f.flag << (f.takesValue ? " VALUE" : "");
         if (f.env != nullptr) out << "   [env " << f.env << "]";
-        out << "\n      " << f.help << "\n";
+        out << "\n      " << help << "\n";
     }
     out << "\nSign-in codes and e-mail codes are appended to the SMS outbox file, never logged.\n"
         << "Sign-in limits: a code lives 5 minutes and allows 5 wrong tries; at most --otp-send-limit codes "

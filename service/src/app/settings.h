@@ -7,22 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "app/shared_defaults.h"
+
 namespace vellora::svc {
 
 struct SettingsError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The administrator mobiles of config/vellora.json.
+std::vector<std::string> defaultAdminMobiles();
+
 struct Settings {
-    int port = 8787;
+    int port = shared::kServicePort;
     std::filesystem::path dataDir;
     // Empty means: read or create `jwt-secret` in the data folder.
     std::string jwtSecret;
     // Empty means: read or create `data-key` in the data folder. Several nodes must share one value.
     std::string dataKey;
-    std::vector<std::string> adminMobiles{"9000000001"};
+    std::vector<std::string> adminMobiles = defaultAdminMobiles();
     std::vector<std::string> allowedOrigins;
     std::filesystem::path smsOutbox;  // empty means <dataDir>/sms-outbox.txt
+    std::filesystem::path gmpFeed;    // empty means <dataDir>/gmp-feed.json
     std::int64_t clockOffsetMs = 0;
     bool demoSeed = true;
     bool printDemoUsers = false;

@@ -28,11 +28,40 @@ std::shared_ptr<const IpoCatalog::Records> IpoCatalog::snapshot() const {
     return snapshot_;
 }
 
+void IpoCatalog::publish(std::shared_ptr<const Records> next) {
+    std::lock_guard lock(mutex_);
+    snapshot_ = std::move(next);
+}
+
 void IpoCatalog::upsert(const Records& records, std::int64_t nowUnix) {
     // Serialise writers so two upserts cannot publish snapshots that each miss the other's records.
-    std::lock_guard writeLock(mutex_);
+    std::lock_guard writeLock(writeMutex_);
+    upsertLocked(records, nowUnix);
+}
+
+void IpoCatalog::modify(const std::function<Records(const Records&)>& change, std::int64_t nowUnix) {
+    std::lock_guard writeLock(writeMutex_);
+    const auto current = snapshot();
+    upsertLocked(change(*current), nowUnix);
+}
+
+void IpoCatalog::remove(const std::function<std::int64_t(const Records&)>& pick) {
+    std::lock_guard writeLock(writeMutex_);
+    const std::int64_t ipoId = pick(*snapshot());
+    {
+        auto conn = db_.connect();
+        Statement s(*conn, "DELETE FROM ipos WHERE id = ?1");
+        s.bind(1, ipoId).run();
+    }
+    auto next = std::make_shared<Records>();
+    for (const auto& r : *snapshot())
+        if (r.value("ipoId", std::int64_t{0}) != ipoId) next->push_back(r);
+    publish(std::move(next));
+}
+
+void IpoCatalog::upsertLocked(const Records& records, std::int64_t nowUnix) {
     std::map<std::int64_t, Json> merged;
-    for (const auto& r : *snapshot_) merged[r.value("ipoId", std::int64_t{0})] = r;
+    for (const auto& r : *snapshot()) merged[r.value("ipoId", std::int64_t{0})] = r;
     {
         auto conn = db_.connect();
         Transaction tx(*conn);
@@ -59,7 +88,7 @@ void IpoCatalog::upsert(const Records& records, std::int64_t nowUnix) {
     auto next = std::make_shared<Records>();
     next->reserve(merged.size());
     for (auto& [id, r] : merged) next->push_back(std::move(r));
-    snapshot_ = std::move(next);
+    publish(std::move(next));
 }
 
 }  // namespace vellora::svc

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -26,8 +28,19 @@ public:
     // Inserts or replaces records by `ipoId` (durably, in one transaction) and publishes a new snapshot.
     void upsert(const Records& records, std::int64_t nowUnix);
 
+    // Runs `change` on the current records under the writers' lock and stores the records it returns, so two
+    // administrators' read-check-write steps never interleave. `change` may throw to store nothing.
+    void modify(const std::function<Records(const Records&)>& change, std::int64_t nowUnix);
+
+    // Removes the record `pick` names (it runs under the writers' lock and may throw to remove nothing).
+    void remove(const std::function<std::int64_t(const Records&)>& pick);
+
 private:
+    void upsertLocked(const Records& records, std::int64_t nowUnix);
+    void publish(std::shared_ptr<const Records> next);
+
     Database& db_;
+    std::mutex writeMutex_;  // one writer at a time; readers never wait on it
     mutable std::mutex mutex_;
     std::shared_ptr<const Records> snapshot_;
 };

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/crypto.h"
+#include "domain/applicants.h"
 #include "http/api.h"
 #include "store/db.h"
 
@@ -285,6 +286,7 @@ void removeUser(App& app, std::int64_t userId, bool permanent, const std::string
             Statement del(*conn, sql);
             del.bind(1, userId).run();
         }
+        eraseApplicantsOf(*conn, userId);
         Statement s(
             *conn,
             "UPDATE users SET name = '', email = '', email_verified = 0, dob = NULL, status = 'deleted', "

@@ -11,6 +11,9 @@ void registerUserRoutes(Router& router);
 void registerNotificationRoutes(Router& router);
 void registerVersionRoutes(Router& router);
 void registerIpoRoutes(Router& router);
+void registerIpoAdminRoutes(Router& router);
+void registerBidRoutes(Router& router);
 void registerOriginRoutes(Router& router, bool testClock);
+void registerApplicantRoutes(Router& router);
 
 }  // namespace vellora::svc

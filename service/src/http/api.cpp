@@ -50,6 +50,20 @@ const Json& Context::body() {
     return *body_;
 }
 
+const Json& Context::bodyArray() {
+    if (!body_) {
+        if (req_.body.find_first_not_of(" \t\r\n") == std::string::npos) {
+            body_ = Json::array();
+        } else {
+            Json parsed = Json::parse(req_.body, nullptr, false);
+            if (parsed.is_discarded()) throw badRequest("The request body is not valid JSON");
+            body_ = std::move(parsed);
+        }
+    }
+    if (!body_->is_array()) throw badRequest("The request body must be a JSON array");
+    return *body_;
+}
+
 std::optional<std::string> Context::query(const std::string& name) const {
     if (!req_.has_param(name)) return std::nullopt;
     return req_.get_param_value(name);

@@ -46,6 +46,9 @@ public:
 
     // The JSON body; an empty body reads as an empty object. Malformed JSON or a non-object is a 400.
     const Json& body();
+    // The JSON body of an operation that takes an array; an empty body reads as an empty array. Malformed
+    // JSON or anything but an array is a 400.
+    const Json& bodyArray();
     std::optional<std::string> query(const std::string& name) const;
     // Integer query value, 400 when present but not a whole number within [min, max].
     std::int64_t queryInt(const std::string& name, std::int64_t fallback, std::int64_t min,

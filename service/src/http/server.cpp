@@ -55,6 +55,9 @@ HttpServer::HttpServer(App& app) : app_(app) {
     registerNotificationRoutes(router);
     registerVersionRoutes(router);
     registerIpoRoutes(router);
+    registerIpoAdminRoutes(router);
+    registerApplicantRoutes(router);
+    registerBidRoutes(router);
     registerOriginRoutes(router, app_.settings().testClockEndpoint);
 }
 

@@ -189,15 +189,7 @@ std::string base64(std::string_view bytes) {
     return out;
 }
 
-// Indian equity ISINs read INE + issuer code + "01" (equity) + serial + check digit; the check digit is
-// the Luhn digit of the code with letters spelled as numbers (A=10 ... Z=35).
-std::string isinFor(std::string_view symbol, long id) {
-    unsigned hash = 2166136261U;
-    for (char c : symbol) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
-    char issuer[8];
-    std::snprintf(issuer, sizeof issuer, "%c%02u%c", static_cast<char>('0' + id % 10), hash % 100,
-                  static_cast<char>('A' + (hash >> 8) % 26));
-    std::string body = std::string("INE") + issuer + "0101";
+char isinCheckDigit(std::string_view body) {
     std::string digits;
     for (char c : body) {
         if (std::isdigit(static_cast<unsigned char>(c)))
@@ -212,7 +204,18 @@ std::string isinFor(std::string_view symbol, long id) {
         if (twice) d = d * 2 > 9 ? d * 2 - 9 : d * 2;
         sum += d;
     }
-    return body + static_cast<char>('0' + (10 - sum % 10) % 10);
+    return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+// Indian equity ISINs read INE + issuer code + "01" (equity) + serial + check digit.
+std::string isinFor(std::string_view symbol, long id) {
+    unsigned hash = 2166136261U;
+    for (char c : symbol) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+    char issuer[8];
+    std::snprintf(issuer, sizeof issuer, "%c%02u%c", static_cast<char>('0' + id % 10), hash % 100,
+                  static_cast<char>('A' + (hash >> 8) % 26));
+    const std::string body = std::string("INE") + issuer + "0101";
+    return body + isinCheckDigit(body);
 }
 
 }  // namespace impl

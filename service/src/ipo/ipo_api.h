@@ -92,3 +92,33 @@ const Json* findById(const std::vector<Json>& records, long ipoId);
 const Json* findBySymbol(const std::vector<Json>& records, std::string_view symbol);
 
 }  // namespace vellora::ipo
+
+namespace vellora::ipo {
+
+// A write refused because of one field: the field's name as the write body spells it, and why.
+struct FieldError : BadRequest {
+    FieldError(std::string fieldName, const std::string& message)
+        : BadRequest(message), field(std::move(fieldName)) {}
+    std::string field;
+};
+
+// The record an administrator's write body makes: a new record with id `newId` when `existing` is null, else
+// the stored record with the body merged in. Members the body does not carry are kept (subscription model,
+// GMP history, detail content); a carried optional member that is null or blank clears the stored value. The
+// merged record is checked as a whole (dates in order, price band, lots), so an update can never leave a
+// record that a create would refuse. Throws FieldError.
+Json applyWrite(const Json* existing, const Json& body, long newId, std::chrono::sys_seconds nowUtc);
+
+// Twelve characters: two letters, nine letters or digits, and the Luhn check digit.
+bool isValidIsin(std::string_view isin);
+
+// Sets the GMP at `nowUtc`: value, percentage of the upper price, time, where it came from (an address, or
+// empty) and who set it, and the day's point of the trend the detail page draws (a later value the same day
+// replaces that day's point).
+void applyGmp(Json& record, double gmp, std::string_view sourceUrl, std::string_view setBy,
+              std::chrono::sys_seconds nowUtc);
+
+// Sets the listing price and the listing gain against the upper price.
+void applyListingPrice(Json& record, double price);
+
+}  // namespace vellora::ipo

@@ -101,5 +101,7 @@ Json buildRecord(const IssueModel& issue, year_month_day today);
 
 std::string base64(std::string_view bytes);
 std::string isinFor(std::string_view symbol, long id);
+// The Luhn digit of an ISIN's first eleven characters, letters spelled as numbers (A=10 ... Z=35).
+char isinCheckDigit(std::string_view body);
 
 }  // namespace vellora::ipo::impl

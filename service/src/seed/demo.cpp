@@ -128,6 +128,7 @@ void seedUsers(App& app) {
 
 void seedDemoData(App& app) {
     seedUsers(app);
+    seedDemoAccounts(app);
     // IPO records are laid out around the service's "today" at the first start and kept from then on, so
     // moving the clock later moves the IPOs between open, upcoming and closed as it would in real life.
     bool iposSeeded = false;

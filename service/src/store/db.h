@@ -34,6 +34,9 @@ public:
     virtual std::int64_t integer(int column) const = 0;
     virtual std::string text(int column) const = 0;
     virtual bool isNull(int column) const = 0;
+    // Makes the statement ready to run again with fresh bindings; false when the engine cannot, and the
+    // caller prepares it afresh.
+    virtual bool reset() { return false; }
 };
 
 // One connection of one backend. SQL is written once with ?1, ?2 … placeholders; a backend that spells them
@@ -52,7 +55,14 @@ public:
 // A prepared statement. Values are only ever bound as parameters, never spliced into SQL text.
 class Statement {
 public:
-    Statement(Connection& connection, std::string_view sql) : impl_(connection.prepare(sql)) {}
+    Statement(Connection& connection, std::string_view sql)
+        : connection_(&connection), sql_(sql), impl_(connection.prepare(sql)) {}
+
+    // Runs the same SQL again: clears the bindings and the position, so one prepared statement serves every
+    // row of a batch.
+    void reset() {
+        if (!impl_->reset()) impl_ = connection_->prepare(sql_);
+    }
 
     Statement& bind(int index, std::int64_t value) {
         impl_->bindInt(index, value);
@@ -99,6 +109,8 @@ public:
     bool isNull(int column) const { return impl_->isNull(column); }
 
 private:
+    Connection* connection_;
+    std::string sql_;
     std::unique_ptr<StatementImpl> impl_;
 };
 

@@ -136,6 +136,78 @@ CREATE TABLE idempotency_keys (
     PRIMARY KEY (user_id, scope, request_key)
 );
 )SQL",
+        // 3: bids. Each bid keeps its own sealed copy of the applicant's PAN, demat number and UPI ID (the
+        // account may change or go later). A bid is live until cancelled, and one PAN holds at most one live
+        // bid per IPO and category across all users. `version` grows with every change, so a transition is a
+        // conditional update that only one writer wins. The events are the audit trail; the counters hand out
+        // application numbers per IPO; the refresh marks keep the refresh limits in the database.
+        R"SQL(
+CREATE TABLE bids (
+    id {{ID}},
+    user_id BIGINT NOT NULL REFERENCES users(id),
+    placed_by BIGINT NOT NULL,
+    applicant_id BIGINT NOT NULL REFERENCES applicants(id),
+    ipo_id BIGINT NOT NULL,
+    ipo_symbol TEXT NOT NULL,
+    ipo_name TEXT NOT NULL,
+    exchange TEXT NOT NULL,
+    applicant_name TEXT NOT NULL,
+    pan_enc TEXT NOT NULL,
+    pan_hash TEXT NOT NULL,
+    demat_enc TEXT NOT NULL,
+    upi_enc TEXT NOT NULL,
+    nse_category TEXT NOT NULL,
+    nse_sub_category TEXT NOT NULL CHECK (nse_sub_category IN ('IND', 'SHA', 'EMP')),
+    bid_quantity BIGINT NOT NULL,
+    bid_price BIGINT NOT NULL,
+    bid_amount BIGINT NOT NULL,
+    bid_at_cutoff BIGINT NOT NULL,
+    platform BIGINT NOT NULL,
+    status TEXT NOT NULL CHECK (status IN ('PENDING', 'SUCCESS', 'FAILED', 'CANCELLED')),
+    stage TEXT NOT NULL CHECK (stage IN ('QUEUED', 'MANDATE', 'DONE')),
+    stage_since BIGINT NOT NULL,
+    mandate_plan TEXT NOT NULL DEFAULT '',
+    cycle BIGINT NOT NULL DEFAULT 1,
+    reminder_sent BIGINT NOT NULL DEFAULT 0,
+    application_number TEXT,
+    bid_reference TEXT,
+    message TEXT NOT NULL DEFAULT '',
+    description TEXT NOT NULL DEFAULT '',
+    version BIGINT NOT NULL DEFAULT 1,
+    created_at BIGINT NOT NULL,
+    submitted_at BIGINT,
+    modified_at BIGINT,
+    deleted_at BIGINT,
+    deleted_reason TEXT,
+    deleted_by BIGINT
+);
+CREATE UNIQUE INDEX bids_one_live_per_pan ON bids (ipo_id, pan_hash, nse_sub_category)
+    WHERE status <> 'CANCELLED';
+CREATE UNIQUE INDEX bids_by_application ON bids (ipo_id, application_number);
+CREATE INDEX bids_by_ipo_user ON bids (ipo_id, user_id, version);
+CREATE INDEX bids_by_user ON bids (user_id, id, version);
+CREATE INDEX bids_pending ON bids (ipo_id) WHERE status = 'PENDING';
+CREATE TABLE bid_events (
+    id {{ID}},
+    bid_id BIGINT NOT NULL REFERENCES bids(id),
+    happened_at BIGINT NOT NULL,
+    from_status TEXT,
+    to_status TEXT NOT NULL,
+    reason TEXT NOT NULL,
+    actor TEXT NOT NULL CHECK (actor IN ('user', 'admin', 'exchange')),
+    actor_user_id BIGINT
+);
+CREATE INDEX bid_events_by_bid ON bid_events (bid_id, id);
+CREATE TABLE ipo_application_counters (
+    ipo_id BIGINT PRIMARY KEY,
+    next_number BIGINT NOT NULL,
+    updated_at BIGINT NOT NULL
+);
+CREATE TABLE bid_refresh_marks (
+    mark TEXT PRIMARY KEY,
+    refreshed_at BIGINT NOT NULL
+);
+)SQL",
     };
     return all;
 }

@@ -58,6 +58,13 @@ public:
                 static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
     }
     bool isNull(int column) const override { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    bool reset() override {
+        // The step's own error, if any, was already reported by step().
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        changes_ = 0;
+        return true;
+    }
 
 private:
     sqlite3* db_;

@@ -2,7 +2,11 @@
 
 #include <QWebEngineUrlSchemeHandler>
 
+#include <string_view>
+
 #include "assets.h"
+#include "navigation.h"
+#include "vellora/build_config.h"
 
 namespace vellora::qt {
 

@@ -157,7 +157,7 @@ std::optional<std::string> Shell::CreateMainWindow(const WindowSettings& setting
     window.setCentralWidget(view_);
     window.ResizeInner(settings.width, settings.height);
 
-    const QUrl start = settings.start.embedded ? QUrl(ToQString(kEmbeddedStartUrl))
+    const QUrl start = settings.start.embedded ? QUrl(ToQString(kAssetOrigin) + QStringLiteral("/index.html"))
                                                : QUrl(QString::fromStdString(settings.start.url));
     if (!start.isValid()) return "cannot open " + settings.start.url;
     page_->load(start);

@@ -11,11 +11,15 @@ interface Display {
 }
 
 interface Home {
+  /** The Downloads folder of the shell's home, where its downloads land. */
+  downloads: string;
   remove(): void;
 }
 
 export interface RunningShell {
   page: Page;
+  /** The Downloads folder the shell saves files to. */
+  downloads: string;
   browser: Browser;
   stop(): Promise<void>;
   alive(): boolean;
@@ -54,12 +58,14 @@ export async function startShell(binary: string, startUrl: string): Promise<Runn
     throw error;
   }
   const { page, browser, stop, alive, lines } = shell;
+  const downloads = home.downloads;
   if (!page || !browser || !stop || !alive || !lines) {
     await cleanUp();
     throw new Error(`e2e: the shell ended during start-up:\n${shell.lines?.().join('\n') ?? ''}`);
   }
   return {
     page,
+    downloads,
     browser,
     alive,
     lines,

@@ -65,7 +65,7 @@ function entryModule(): string {
 
 export function siteFiles(settings: PortalSettings, buildId: string): Plugin {
   const values: Record<string, string> = {
-    PUBLIC_URL: escapeAttribute(settings.publicUrl),
+    PUBLIC_URL: escapeAttribute(settings.publicPortalUrl),
     DESCRIPTION: escapeAttribute(portalDescription),
     ANALYTICS: analyticsTags(settings),
     ENTRY: entryModule(),
@@ -84,8 +84,8 @@ export function siteFiles(settings: PortalSettings, buildId: string): Plugin {
     },
     generateBundle() {
       this.emitFile({ type: 'asset', fileName: 'version.json', source: `${JSON.stringify({ version: buildId })}\n` });
-      this.emitFile({ type: 'asset', fileName: 'robots.txt', source: robotsTxt(settings.publicUrl) });
-      this.emitFile({ type: 'asset', fileName: 'sitemap.xml', source: sitemapXml(settings.publicUrl) });
+      this.emitFile({ type: 'asset', fileName: 'robots.txt', source: robotsTxt(settings.publicPortalUrl) });
+      this.emitFile({ type: 'asset', fileName: 'sitemap.xml', source: sitemapXml(settings.publicPortalUrl) });
     },
   };
 }

@@ -1,7 +1,7 @@
 // Confidential mode preferences: one store shared by every page (and by code outside React, such as
 // exports), persisted under `confidentialModePrefs` after every change.
 import { useSyncExternalStore } from 'react';
-import { readLocal, writeLocal } from '../../api';
+import { isRecord, localKeys, readLocal, writeLocal } from '../../api';
 import { type FieldType, type MaskField, isMaskField, maskText } from './masking';
 
 export interface ConfidentialPrefs {
@@ -11,7 +11,7 @@ export interface ConfidentialPrefs {
   autoHideSeconds: number;
 }
 
-export const prefsKey = 'confidentialModePrefs';
+export const prefsKey = localKeys.confidentialModePrefs;
 export const defaultAutoHideSeconds = 10;
 
 export function defaultPrefs(): ConfidentialPrefs {
@@ -26,10 +26,6 @@ export function defaultPrefs(): ConfidentialPrefs {
 export function normaliseAutoHide(value: unknown): number {
   const n = typeof value === 'number' ? value : Number(value);
   return Number.isFinite(n) && n > 0 ? n : defaultAutoHideSeconds;
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return value !== null && typeof value === 'object' && !Array.isArray(value);
 }
 
 /**

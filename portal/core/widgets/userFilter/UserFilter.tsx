@@ -1,5 +1,5 @@
 import { type ReactNode, useCallback, useEffect, useId, useRef, useState } from 'react';
-import { api, currentUserId, isAdmin } from '../../api';
+import { api, currentUserId, isAdmin, type UserSummary } from '../../api';
 import { logger } from '../../api';
 import { Loader } from '../controls/Loader';
 import { CloseIcon, FilterIcon, SearchIcon } from '../icons';
@@ -62,12 +62,8 @@ export function UserFilterBar({ label = 'Showing data for:', selectionName, filt
   );
 }
 
-function toOption(raw: unknown): UserOption | undefined {
-  if (raw === null || typeof raw !== 'object') return undefined;
-  const u = raw as Record<string, unknown>;
-  if (u.id === undefined || u.id === null) return undefined;
-  const text = (v: unknown) => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '');
-  return { id: text(u.id), mobile: text(u.mobile), name: text(u.name) || text(u.fullName) };
+function toOption(user: UserSummary): UserOption {
+  return { id: user.id, mobile: user.mobile, name: user.name };
 }
 
 export interface UserFilterModalProps {
@@ -95,7 +91,7 @@ function UserFilterModalBody({ selection, onSelect, onClose }: Omit<UserFilterMo
     let current = true;
     api.users.fetchAll().then(
       (users) => {
-        if (current) setState({ status: 'ready', users: users.map(toOption).filter((u): u is UserOption => !!u) });
+        if (current) setState({ status: 'ready', users: users.map(toOption) });
       },
       (error: unknown) => {
         log.error('Error fetching users:', error);

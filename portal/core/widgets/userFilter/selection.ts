@@ -1,7 +1,7 @@
 // The administrators' user filter: whose data the accounts, bids, apply and allotment pages show.
-import { readLocal, writeLocal } from '../../api';
+import { localKeys, readLocal, writeLocal } from '../../api';
 
-export const userFilterKey = 'adminUserFilter';
+export const userFilterKey = localKeys.adminUserFilter;
 export const allUsersValue = '__all__';
 
 /** A user id, or null for all users. */

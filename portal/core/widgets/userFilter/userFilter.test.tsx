@@ -1,16 +1,18 @@
 import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { api } from '../../api';
+import { envelope, failure, userRecord } from '../../api/testing/records';
+import { serviceFake, type FakeReply } from '../../api/testing/serviceFake';
 import { signIn } from '../../api/testing/tokens';
 import { UserFilter, UserFilterModal, useUserFilter } from './UserFilter';
 import { initialUserSelection, searchUsers } from './selection';
 
 const users = [
-  { id: 1, mobile: '9000000001', name: 'Asha Rao' },
-  { id: 2, mobile: '9811122233', name: 'Ravi Kumar' },
-  { id: 3, mobile: null, name: '' },
+  userRecord({ id: 1, mobile: '9000000001', name: 'Asha Rao' }),
+  userRecord({ id: 2, mobile: '9811122233', name: 'Ravi Kumar' }),
+  userRecord({ id: 3, mobile: null, name: '' }),
 ];
+const listed = { body: envelope({ users }) };
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -61,7 +63,7 @@ describe('user filter', () => {
 
   it('lets an administrator pick all users and back, storing each choice', async () => {
     signIn({ sub: '1', exp: Math.floor(Date.now() / 1000) + 600 }, '9000000001');
-    vi.spyOn(api.users, 'fetchAll').mockResolvedValue(users);
+    serviceFake({ 'GET Users': listed });
     render(<Harness />);
     expect(screen.getByLabelText('selection')).toHaveTextContent('1');
     expect(screen.queryByRole('button', { name: 'Reset to My Data' })).toBeNull();
@@ -89,7 +91,7 @@ describe('user filter', () => {
   });
 
   it('searches, shows "no match", and reloads with a cleared search on each opening', async () => {
-    const fetchAll = vi.spyOn(api.users, 'fetchAll').mockResolvedValue(users);
+    const service = serviceFake({ 'GET Users': listed });
     const onClose = vi.fn();
     const { rerender } = render(<UserFilterModal open selection={null} onSelect={vi.fn()} onClose={onClose} />);
     await screen.findByText('Ravi Kumar');
@@ -102,23 +104,23 @@ describe('user filter', () => {
     rerender(<UserFilterModal open selection={null} onSelect={vi.fn()} onClose={onClose} />);
     expect(screen.getByRole('textbox')).toHaveValue('');
     await screen.findByText('Ravi Kumar');
-    expect(fetchAll).toHaveBeenCalledTimes(2);
+    expect(service.callsTo('GET Users')).toHaveLength(2);
   });
 
   it('shows loading, then the error with "All Data" still offered', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    let fail!: (e: Error) => void;
-    vi.spyOn(api.users, 'fetchAll').mockReturnValue(new Promise((_, reject) => (fail = reject)));
+    let answer!: (reply: FakeReply) => void;
+    serviceFake({ 'GET Users': () => new Promise<FakeReply>((resolve) => (answer = resolve)) });
     render(<UserFilterModal open selection="2" onSelect={vi.fn()} onClose={vi.fn()} />);
     expect(screen.getByText('Loading users...')).toBeInTheDocument();
-    fail(new Error('HTTP error! status: 403'));
+    answer(failure(403, 'Only administrators may list users'));
     expect(await screen.findByRole('alert')).toHaveTextContent('Failed to load users. Please try again.');
     expect(screen.getByRole('radio', { name: /All Data/ })).not.toBeChecked();
     expect(console.error).toHaveBeenCalledWith('Error fetching users:', expect.any(Error));
   });
 
   it('says "No users found" for an empty list', async () => {
-    vi.spyOn(api.users, 'fetchAll').mockResolvedValue([]);
+    serviceFake({ 'GET Users': { body: envelope({ users: [] }) } });
     render(<UserFilterModal open selection={null} onSelect={vi.fn()} onClose={vi.fn()} />);
     expect(await screen.findByText('No users found')).toBeInTheDocument();
   });

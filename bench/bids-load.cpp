@@ -1,0 +1,254 @@
+// Bids under load, against the real service (App and HTTP server in this process, a temporary data folder,
+// loopback only): POST Bids with 200 accounts in one request, then GET Bids of one IPO holding 500 bids from
+// N concurrent keep-alive clients for a fixed time. Prints each figure beside its target.
+#include <httplib.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app.h"
+#include "app/jwt.h"
+#include "domain/ipo_catalog.h"
+#include "http/server.h"
+#include "store/db.h"
+
+using namespace vellora::svc;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+constexpr long kFirstIpo = 9001;
+constexpr int kPostRuns = 10;
+constexpr int kPostItems = 200;
+constexpr int kGetBids = 500;
+
+long argument(int argc, char** argv, int index, long fallback) {
+    if (argc <= index) return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(argv[index], &end, 10);
+    return (end == argv[index] || *end != '\0') ? -1 : value;
+}
+
+// Monday 10 March 2031, 11:00 India time: inside the bidding window, so every bid also goes to the exchange.
+std::int64_t mondayEleven() {
+    using namespace std::chrono;
+    const sys_days day{year{2031} / March / 10};
+    return (sys_seconds{day} + hours{11} - minutes{330}).time_since_epoch().count();
+}
+
+Json ipo(long id) {
+    const std::string symbol = "LOAD" + std::to_string(id);
+    return {{"ipoId", id},
+            {"id", id},
+            {"symbol", symbol},
+            {"name", symbol + " Ltd"},
+            {"subType", "MAINBOARD"},
+            {"exchange", "Both"},
+            {"biddingStartDate", "2031-03-10"},
+            {"biddingEndDate", "2031-03-14"},
+            {"minPrice", 95},
+            {"maxPrice", 100},
+            {"lotSize", 10},
+            {"minBidQuantity", 10}};
+}
+
+std::vector<std::int64_t> addAccounts(App& app, std::int64_t userId, int count) {
+    const auto& cipher = app.cipher();
+    const std::int64_t now = app.clock().nowUnix();
+    std::vector<std::int64_t> ids;
+    auto conn = app.db().connect();
+    Transaction tx(*conn);
+    for (int i = 0; i < count; ++i) {
+        char pan[16];
+        std::snprintf(pan, sizeof pan, "LODPA%04dZ", i);
+        const std::string client = "1208160" + std::to_string(100000000 + i);
+        Statement s(*conn,
+                    "INSERT INTO applicants (user_id, full_name, depository, pan_enc, pan_hash, dp_id_enc, "
+                    "client_id_enc, demat_hash, upi_enc, upi_hash, created_at, updated_at) VALUES (?1, ?2, "
+                    "'CDSL', ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?10) RETURNING id");
+        s.bind(1, userId).bind(2, "Load Account " + std::to_string(i)).bind(3, cipher.seal(pan));
+        s.bind(4, cipher.lookupHash(pan)).bind(5, cipher.seal("")).bind(6, cipher.seal(client));
+        s.bind(7, cipher.lookupHash("CDSL||" + client))
+            .bind(8, cipher.seal("load" + std::to_string(i) + "@ybl"));
+        s.bind(9, cipher.lookupHash("load" + std::to_string(i) + "@ybl")).bind(10, now);
+        s.step();
+        ids.push_back(s.integer(0));
+        s.run();
+    }
+    tx.commit();
+    return ids;
+}
+
+std::string body(const std::vector<std::int64_t>& accounts, std::size_t from, std::size_t count, long ipoId) {
+    Json items = Json::array();
+    for (std::size_t i = from; i < from + count; ++i) {
+        items.push_back({{"applicantId", std::to_string(accounts[i])},
+                         {"ipoId", ipoId},
+                         {"bidQuantity", 10},
+                         {"bidPrice", 100},
+                         {"bidAtCutOff", true},
+                         {"nseSubCategory", "IND"},
+                         {"platform", 3}});
+    }
+    return items.dump();
+}
+
+// CPU time of this process (service and clients together), in milliseconds.
+double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+double percentile(std::vector<double>& v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long clients = argument(argc, argv, 1, 50);
+    const long seconds = argument(argc, argv, 2, 10);
+    if (clients <= 0 || clients > 500 || seconds <= 0 || seconds > 120) {
+        std::fprintf(stderr, "usage: bids-load [CLIENTS=50] [SECONDS=10]\n");
+        return 2;
+    }
+    std::random_device rd;
+    const auto dir = std::filesystem::temp_directory_path() / ("vellora-bids-load-" + std::to_string(rd()));
+    int status = 0;
+    {
+        Settings settings = parseSettings({"--port", "0", "--data-dir", dir.string(), "--no-demo-seed"},
+                                          [](const char*) { return std::optional<std::string>(); });
+        App app(settings);
+        const auto systemMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+        app.clock().setOffsetMs(mondayEleven() * 1000 - systemMs);
+        std::vector<Json> ipos;
+        for (long i = 0; i <= kPostRuns; ++i) ipos.push_back(ipo(kFirstIpo + i));
+        app.ipos().upsert(ipos, app.clock().nowUnix());
+
+        std::int64_t userId = 0;
+        {
+            auto conn = app.db().connect();
+            Statement s(
+                *conn,
+                "INSERT INTO users (mobile, name, created_at, updated_at) VALUES ('9100000001', 'Load', ?1, "
+                "?1) RETURNING id");
+            s.bind(1, app.clock().nowUnix());
+            s.step();
+            userId = s.integer(0);
+            s.run();
+        }
+        const std::string token = signToken(
+            {userId, "9100000001", app.clock().nowUnix(), app.clock().nowUnix() + 86400}, app.jwtSecret());
+        const auto accounts = addAccounts(app, userId, kGetBids);
+
+        HttpServer server(app);
+        const int port = server.bind();
+        if (port <= 0) {
+            std::fprintf(stderr, "bids-load: cannot listen\n");
+            return 1;
+        }
+        std::thread serving([&server] { server.run(); });
+        const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+
+        // POST Bids: 200 accounts in one request, each run on its own IPO.
+        std::vector<double> posts;
+        double postCpu = 0;
+        const double postCpu0 = cpuMs();
+        {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(30);
+            for (int run = 0; run < kPostRuns; ++run) {
+                const std::string payload = body(accounts, 0, kPostItems, kFirstIpo + run);
+                const auto t0 = Steady::now();
+                auto r = client.Post("/api/Bids", auth, payload, "application/json");
+                const auto t1 = Steady::now();
+                if (!r || r->status != 200) {
+                    std::fprintf(stderr, "bids-load: POST Bids failed (%d)\n", r ? r->status : -1);
+                    status = 1;
+                    break;
+                }
+                posts.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            }
+            postCpu = (cpuMs() - postCpu0) / static_cast<double>(std::max<std::size_t>(1, posts.size()));
+            // The IPO read under load holds 500 bids.
+            const long readIpo = kFirstIpo + kPostRuns;
+            auto r = client.Post("/api/Bids", auth, body(accounts, 0, kGetBids, readIpo), "application/json");
+            if (!r || r->status != 200) status = 1;
+        }
+        const double postMedian = percentile(posts, 0.5);
+        const double postMax = posts.empty() ? 0 : posts.back();
+        std::printf("bids load (real service in-process, 2 cores shared)\n");
+        std::printf(
+            "  POST Bids, %d items:   median %.1f ms   max %.1f ms   vs 150 ms (ratio %.2f) -> %s   (CPU "
+            "%.1f ms "
+            "each)\n",
+            kPostItems, postMedian, postMax, postMedian / 150.0, postMax < 150.0 ? "met" : "MISSED", postCpu);
+
+        // GET Bids of one IPO with 500 bids.
+        const std::string path = "/api/Bids?ipoId=" + std::to_string(kFirstIpo + kPostRuns);
+        const auto deadline = Steady::now() + std::chrono::seconds(seconds);
+        std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
+        std::atomic<long> errors{0};
+        std::atomic<long> bytes{0};
+        std::vector<std::thread> threads;
+        const auto started = Steady::now();
+        const double getCpu0 = cpuMs();
+        for (long i = 0; i < clients; ++i) {
+            threads.emplace_back([&, i] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_keep_alive(true);
+                client.set_tcp_nodelay(true);
+                client.set_read_timeout(5);
+                auto& mine = latencies[static_cast<std::size_t>(i)];
+                while (Steady::now() < deadline) {
+                    const auto t0 = Steady::now();
+                    auto res = client.Get(path, auth);
+                    const auto t1 = Steady::now();
+                    if (!res || res->status != 200) {
+                        errors.fetch_add(1);
+                        continue;
+                    }
+                    bytes.fetch_add(static_cast<long>(res->body.size()));
+                    mine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                }
+            });
+        }
+        for (auto& t : threads) t.join();
+        const double elapsed = std::chrono::duration<double>(Steady::now() - started).count();
+        const double getCpu = cpuMs() - getCpu0;
+        std::vector<double> all;
+        for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
+        const double p50 = percentile(all, 0.5);
+        const double p99 = percentile(all, 0.99);
+        std::printf(
+            "  GET Bids, %d bids, %ld clients x %ld s: %zu ok, %ld errors, %.0f req/s, %.0f KB per answer\n",
+            kGetBids, clients, seconds, all.size(), errors.load(), static_cast<double>(all.size()) / elapsed,
+            all.empty() ? 0.0 : static_cast<double>(bytes.load()) / static_cast<double>(all.size()) / 1024);
+        std::printf("  GET Bids CPU:          %.2f ms per request (service and client together)\n",
+                    all.empty() ? 0.0 : getCpu / static_cast<double>(all.size()));
+        std::printf(
+            "  GET Bids latency:      p50 %.2f ms   p99 %.2f ms   vs 50 ms (ratio %.2f), errors %ld vs 0 -> "
+            "%s\n",
+            p50, p99, p99 / 50.0, errors.load(), (p99 < 50.0 && errors.load() == 0) ? "met" : "MISSED");
+        server.stop();
+        serving.join();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return status;
+}

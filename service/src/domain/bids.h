@@ -1,0 +1,64 @@
+// Bids: placing many in one request, following each through the exchange, changing the UPI ID, cancelling,
+// refreshing with limits, and the per-IPO view of the accounts. Knows nothing of HTTP; throws ApiError.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellora::svc {
+
+using Json = nlohmann::json;
+class App;
+
+struct Actor {
+    std::int64_t userId = 0;
+    bool isAdmin = false;
+};
+
+inline constexpr std::size_t kMaxBidsPerRequest = 2000;
+inline constexpr std::int64_t kRefreshWindowSeconds = std::int64_t{15} * 60;
+
+// Whose bids or accounts a request covers: an ordinary user only ever their own (asking for someone else's
+// is a 403); an administrator the user asked for, or everyone.
+std::optional<std::int64_t> scopeOf(const Actor& actor, std::optional<std::int64_t> requestedUser);
+
+// All bids of `items` or none. On refusal: ApiError 400 (or 409 when another request took a PAN meanwhile)
+// whose `errors` name every refused item. Answers the stored bids.
+Json placeBids(App& app, const Actor& actor, const Json& items);
+
+// The serialised answer of GET Bids, cached per scope until a bid in it changes or its next exchange step
+// falls due.
+std::shared_ptr<const std::string> listBidsAnswer(App& app, std::optional<std::int64_t> userId,
+                                                  std::optional<std::int64_t> ipoId);
+Json bidCounts(App& app, std::optional<std::int64_t> userId, const std::string& ipoStatus);
+
+Json changeBidUpi(App& app, const Actor& actor, std::int64_t bidId, const Json& body);
+Json cancelBid(App& app, const Actor& actor, std::int64_t bidId, const std::string& reason);
+
+Json refreshBid(App& app, const Actor& actor, const std::string& symbol,
+                const std::string& applicationNumber);
+Json refreshUserBids(App& app, const Actor& actor, std::int64_t userId, const std::string& symbol,
+                     bool includeSuccess);
+
+// The accounts in scope with their bid state for one IPO and category.
+Json applicantsForIpo(App& app, std::optional<std::int64_t> userId, std::int64_t ipoId,
+                      const std::string& subCategory, std::int64_t page, std::int64_t pageSize);
+
+// Applies every exchange step that has fallen due (and the mandate reminders), in scope or everywhere.
+// Idempotent: a step is a conditional update that only one caller wins. Answers the number applied.
+struct BidScope {
+    std::optional<std::int64_t> userId;
+    std::optional<std::int64_t> ipoId;
+    std::vector<std::int64_t> bidIds;  // when not empty: just these
+};
+int settleBids(App& app, const BidScope& scope);
+int sweepBids(App& app);
+
+// Administration: the next application number an IPO hands out.
+void setApplicationCounter(App& app, std::int64_t ipoId, std::int64_t next);
+
+}  // namespace vellora::svc
