@@ -1,6 +1,6 @@
 // "Form Details": the forms of the chosen IPO and kind, searchable by user name, 25 to a page.
 import { useState } from 'react';
-import { CloseIcon, MaskedValue, SearchIcon } from '../../core/widgets';
+import { CloseIcon, MaskedValue, SearchIcon, useConfidentialMode } from '../../core/widgets';
 import { rupeeFigure } from '../rules/bid';
 import { rowAmount, rowQuantity, rowTime, searchRows, type FormRow } from '../rules/forms';
 
@@ -14,6 +14,7 @@ export interface FormsTableProps {
 }
 
 export function FormsTable({ rows, busyId, onEdit, onDownload }: FormsTableProps) {
+  const mode = useConfidentialMode();
   const [search, setSearch] = useState('');
   const [page, setPage] = useState(0);
   const found = searchRows(rows, search);
@@ -73,12 +74,12 @@ export function FormsTable({ rows, busyId, onEdit, onDownload }: FormsTableProps
                   <td className="fp-time">{rowTime(row.createdAt)}</td>
                   <td>
                     <span className="fp-row-actions">
-                      <button type="button" aria-label={`Edit form of ${row.userName}`} title="Edit" onClick={() => onEdit(row)}>
+                      <button type="button" aria-label={`Edit form of ${mode.mask('name', row.userName)}`} title="Edit" onClick={() => onEdit(row)}>
                         <EditIcon />
                       </button>
                       <button
                         type="button"
-                        aria-label={`Download form of ${row.userName}`}
+                        aria-label={`Download form of ${mode.mask('name', row.userName)}`}
                         title="Download PDF"
                         disabled={busyId !== ''}
                         aria-busy={busyId === row.id}
