@@ -8,6 +8,8 @@ import { type AccountChoice, accountChoices } from './rules/accounts';
 
 const log = logger('FormPrint');
 const accountsPageSize = 500;
+/** More pages than any user holds: a service that ignored the page number must not keep the page loading. */
+const maxAccountPages = 40;
 const ifscWaitMs = 4000;
 
 export const loadFailedText = 'Failed to load IPOs and accounts. Please try again.';
@@ -23,12 +25,13 @@ export interface FormSources {
 /** Every account of the user, page after page. */
 async function allAccounts(owner: string | null): Promise<AccountView[]> {
   const accounts: AccountView[] = [];
-  for (let page = 1; ; page++) {
+  for (let page = 1; page <= maxAccountPages; page++) {
     const answer = await api.accounts.getAll(page, accountsPageSize, owner);
     accounts.push(...answer.accounts);
     const total = answer.count ?? 0;
-    if (answer.received < accountsPageSize || accounts.length >= total) return accounts;
+    if (answer.received < accountsPageSize || accounts.length >= total) break;
   }
+  return accounts;
 }
 
 export function useFormSources(): FormSources {
