@@ -506,7 +506,8 @@ TEST_F(Accounts, IdentifiersAreEncryptedAtRestAndNeverLogged) {
                 bytes += fileBytes(entry.path());
         }
     }
-    ASSERT_GT(bytes.size(), 10000U);
+    // Proof that the account's own row was read: its name is stored in the clear.
+    ASSERT_NE(bytes.find("Wolf Qazi"), std::string::npos);
     std::string panUtf16;
     for (char c : pan) panUtf16 += std::string{c, '\0'};
     for (const std::string& secret : {pan, client, upi, bank, panUtf16}) {

@@ -10,6 +10,7 @@ namespace {
 TEST(Startup, ADatabaseThatCannotBeOpenedIsNamed) {
     // The tests run as any user, root included, so an unopenable database is made with a folder in its place
     // rather than with permissions.
+    if (onPostgres()) GTEST_SKIP() << "the database file belongs to SQLite";
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "vellora.db");
     try {
