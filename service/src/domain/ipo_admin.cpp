@@ -77,6 +77,10 @@ Json findIpo(IpoCatalog& catalog, const std::string& id) {
     return require(*catalog.snapshot(), id);
 }
 
+std::int64_t ipoIdOf(IpoCatalog& catalog, const std::string& id) {
+    return findIpo(catalog, id).value("ipoId", std::int64_t{0});
+}
+
 Json createIpo(IpoCatalog& catalog, const Json& body, std::chrono::sys_seconds now) {
     Json out;
     catalog.modify(

@@ -47,5 +47,6 @@ AllotmentOut setAllotmentOut(IpoCatalog& catalog, const std::string& id, bool ou
 
 // The stored record for an id or symbol; 404 when none.
 Json findIpo(IpoCatalog& catalog, const std::string& id);
+std::int64_t ipoIdOf(IpoCatalog& catalog, const std::string& id);
 
 }  // namespace vellora::svc

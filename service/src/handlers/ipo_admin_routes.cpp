@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "domain/bids.h"
 #include "domain/ipo_admin.h"
 #include "domain/ipo_catalog.h"
-#include "domain/notifications.h"
 #include "domain/users.h"
 #include "handlers/handlers.h"
 #include "http/api.h"
@@ -37,34 +37,6 @@ double bodyNumber(const Json& body, const char* field, double limit) {
     if (!std::isfinite(value) || std::fabs(value) > limit)
         throw ApiError(400, std::string(field) + " is out of range", Json{{field, "out of range"}});
     return value;
-}
-
-bool ipoHasBids(App& app, std::int64_t ipoId) {
-    auto conn = app.db().connect();
-    Statement s(*conn, "SELECT 1 FROM bids WHERE ipo_id = ?1 LIMIT 1");
-    s.bind(1, ipoId);
-    return s.step();
-}
-
-// Everyone with a bid in the IPO hears it from the bell, even with the allotment page closed.
-void announceAllotmentOut(App& app, std::int64_t ipoId, const std::string& name) {
-    std::vector<std::int64_t> owners;
-    {
-        auto conn = app.db().connect();
-        Statement s(*conn, "SELECT DISTINCT user_id FROM bids WHERE ipo_id = ?1 AND status <> 'CANCELLED'");
-        s.bind(1, ipoId);
-        while (s.step()) owners.push_back(s.integer(0));
-    }
-    for (const auto userId : owners) {
-        addNotification(app, userId,
-                        {"Allotment for " + name + " is out",
-                         "The registrar has published the allotment. Check each of your accounts.", "IPO",
-                         Json{{"ipoId", ipoId}}, std::nullopt});
-    }
-}
-
-std::int64_t resolveIpoId(App& app, const std::string& id) {
-    return findIpo(app.ipos(), id).value("ipoId", std::int64_t{0});
 }
 
 std::string who(const Context& ctx) {
@@ -161,7 +133,7 @@ void registerIpoAdminRoutes(Router& router) {
         std::string id = ctx.query("ipoid").value_or(ctx.query("ipoId").value_or(""));
         if (id.empty()) id = ctx.query("symbol").value_or("");
         if (id.empty() || id.size() > 30) throw badRequest("ipoid or symbol is required");
-        const std::int64_t ipoId = resolveIpoId(ctx.app(), id);
+        const std::int64_t ipoId = ipoIdOf(ctx.app().ipos(), id);
         auto conn = ctx.app().db().connect();
         Statement s(*conn, "SELECT next_number FROM ipo_application_counters WHERE ipo_id = ?1");
         s.bind(1, ipoId);
@@ -184,7 +156,7 @@ void registerIpoAdminRoutes(Router& router) {
         const double next = bodyNumber(body, "nextValue", 9e15);
         if (next < 1 || next != std::floor(next))
             throw ApiError(400, "nextValue must be a positive whole number", Json{{"nextValue", "invalid"}});
-        const std::int64_t ipoId = resolveIpoId(ctx.app(), id);
+        const std::int64_t ipoId = ipoIdOf(ctx.app().ipos(), id);
         const auto value = static_cast<std::int64_t>(next);
         const std::int64_t now = ctx.app().clock().nowUnix();
         auto conn = ctx.app().db().connect();
