@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "domain/allotment.h"
 #include "domain/bids.h"
 #include "domain/ipo_admin.h"
 #include "domain/ipo_catalog.h"
@@ -122,7 +123,16 @@ void registerIpoAdminRoutes(Router& router) {
         const std::string registrar = trim(optString(body, "registrar", 200).value_or(""));
         const auto result = setAllotmentOut(ctx.app().ipos(), id, *flag, registrarId, registrar,
                                             ctx.app().clock().nowSeconds());
-        if (result.changedToOut) announceAllotmentOut(ctx.app(), result.ipoId, result.name);
+        if (result.changedToOut) {
+            announceAllotmentOut(ctx.app(), result.ipoId, result.name);
+            // The registrar's results are fixed the moment the allotment is out; a failure here leaves them
+            // to the first fetch, which computes them the same way.
+            try {
+                computeAllotment(ctx.app(), result.ipoId);
+            } catch (const std::exception& e) {
+                ctx.app().logError(std::string("[Allotment] computing the results failed: ") + e.what());
+            }
+        }
         ctx.ok(Json{{"ipoId", result.ipoId}, {"isAllotmentOut", *flag}},
                *flag ? "Allotment marked as out." : "Allotment marked as not out.");
     });

@@ -58,6 +58,7 @@ HttpServer::HttpServer(App& app) : app_(app) {
     registerIpoAdminRoutes(router);
     registerApplicantRoutes(router);
     registerBidRoutes(router);
+    registerAllotmentRoutes(router, app_.settings().testClockEndpoint);
     registerOriginRoutes(router, app_.settings().testClockEndpoint);
 }
 

@@ -417,6 +417,10 @@ std::vector<std::int64_t> bidOwners(Connection& conn, std::int64_t ipoId) {
 }
 
 int deleteBidsOf(Connection& conn, std::int64_t userId) {
+    // The registrar's copies of their PANs and demat numbers go with the bids.
+    Statement results(conn,
+                      "DELETE FROM allotment_results WHERE bid_id IN (SELECT id FROM bids WHERE user_id = ?1)");
+    results.bind(1, userId).run();
     Statement events(conn, "DELETE FROM bid_events WHERE bid_id IN (SELECT id FROM bids WHERE user_id = ?1)");
     events.bind(1, userId).run();
     Statement bids(conn, "DELETE FROM bids WHERE user_id = ?1");

@@ -208,6 +208,36 @@ CREATE TABLE bid_refresh_marks (
     refreshed_at BIGINT NOT NULL
 );
 )SQL",
+        // 4: allotment. The registrar's result for each bid of an IPO whose allotment is out, computed once
+        // (the run row is the once) and never changed afterwards. Each row keeps sealed copies of the bid's PAN
+        // and demat number and is found by the PAN's lookup hash.
+        R"SQL(
+CREATE TABLE allotment_runs (
+    ipo_id BIGINT PRIMARY KEY,
+    computed_at BIGINT NOT NULL,
+    applications BIGINT NOT NULL DEFAULT 0
+);
+CREATE TABLE allotment_results (
+    id {{ID}},
+    ipo_id BIGINT NOT NULL,
+    bid_id BIGINT NOT NULL,
+    pan_hash TEXT NOT NULL,
+    pan_enc TEXT NOT NULL,
+    demat_enc TEXT NOT NULL,
+    applicant_name TEXT NOT NULL,
+    application_number TEXT,
+    category TEXT NOT NULL,
+    sub_category TEXT NOT NULL,
+    applied_quantity BIGINT NOT NULL,
+    allotted_quantity BIGINT NOT NULL,
+    price BIGINT NOT NULL,
+    status TEXT NOT NULL CHECK (status IN ('allotted', 'not allotted', 'rejected')),
+    reason TEXT NOT NULL DEFAULT '',
+    computed_at BIGINT NOT NULL,
+    UNIQUE (ipo_id, bid_id)
+);
+CREATE INDEX allotment_results_by_pan ON allotment_results (ipo_id, pan_hash, bid_id);
+)SQL",
     };
     return all;
 }
