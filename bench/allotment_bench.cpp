@@ -60,7 +60,7 @@ Json closedIpo() {
             {"minBidQuantity", 75},
             {"registrar", "KFin Technologies Ltd"},
             {"isAllotmentOut", true},
-            {"subscription", {{"final", {{"retail", 6.3}, {"shni", 12.0}, {"bhni", 20.0}}}}}};
+            {"extras", {{"subscription", {{"final", {{"retail", 6.3}, {"shni", 12.0}, {"bhni", 20.0}}}}}}}};
 }
 
 // One account of the user (the one PAN the load run asks for) and 200,000 answered bids with their own PANs.

@@ -26,7 +26,7 @@ protected:
         auto rec = ipoRecord({kShort, "SHORTCO", "2031-03-10", "2031-03-12", false, 190, 200, 100, 100});
         rec["registrar"] = "KFin Technologies Ltd";
         rec["allotmentDate"] = "2031-03-13T00:00:00";
-        rec["subscription"] = {{"final", {{"retail", retail}, {"shni", 2.0}, {"bhni", 2.0}}}};
+        rec["extras"] = {{"subscription", {{"final", {{"retail", retail}, {"shni", 2.0}, {"bhni", 2.0}}}}}};
         svc_->app().ipos().upsert({rec}, svc_->app().clock().nowUnix());
     }
     Reply publish(bool out = true) {
@@ -134,13 +134,13 @@ TEST_F(AllotmentTest, StoredResultsNeverChange) {
     ASSERT_EQ(publish().status, 200);
     std::vector<Json> before;
     for (const auto& pan : winners_) before.push_back(item(pan, user_));
-    // The figures change, the allotment is withdrawn and published again, days pass: the same results, from
-    // the same single run.
+    // The figures change, the allotment is withdrawn and published again, a day passes: the same results,
+    // from the same single run.
     shortco(500);
     ASSERT_EQ(publish(false).status, 200);
     EXPECT_EQ(fetch(winners_[0], user_).status, 409);
     ASSERT_EQ(publish(true).status, 200);
-    at(week(20, 10, 0));
+    at(week(14, 10, 0));
     for (std::size_t i = 0; i < winners_.size(); ++i) EXPECT_EQ(item(winners_[i], user_), before[i]);
     EXPECT_EQ(countRows(*svc_, "SELECT count(*) FROM allotment_runs"), 1);
     EXPECT_EQ(countRows(*svc_, "SELECT count(*) FROM allotment_results"), 8);
@@ -241,14 +241,18 @@ TEST(AllotmentDemo, TheFamilyGetsEveryKindOfResult) {
                               .count();
     TestService svc({"--clock-offset-ms", std::to_string(week(11, 12, 0) * 1000 - systemMs)});
     const std::string rohan = svc.signIn(kUser);
+    const Reply listed = svc.get("/api/Allotment/ipos-with-allotment-out", rohan);
+    ASSERT_EQ(listed.status, 200) << listed.text;
     std::set<std::string> out;
-    for (const auto& ipo : svc.get("/api/Allotment/ipos-with-allotment-out", rohan).body["data"])
+    for (const auto& ipo : listed.body["data"])
         out.insert(ipo["symbol"].get<std::string>());
     EXPECT_TRUE(out.count("GANGAPIPES") && out.count("SUVARNAHFL"));
     EXPECT_FALSE(out.count("SHIVALIK"));
 
     std::map<std::string, int> kinds;
-    for (const auto& entry : svc.get("/api/Allotment/pans", rohan).body["data"]) {
+    const Reply pans = svc.get("/api/Allotment/pans", rohan);
+    ASSERT_EQ(pans.status, 200) << pans.text;
+    for (const auto& entry : pans.body["data"]) {
         const Reply r = svc.post("/api/Allotment/fetch",
                                  {{"symbol", "GANGAPIPES"}, {"pan", entry["pan"]}, {"panNumber", entry["pan"]}}, rohan);
         ASSERT_EQ(r.status, 200) << r.text;

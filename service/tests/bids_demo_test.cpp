@@ -94,11 +94,10 @@ TEST_F(BidsTest, IpoAdministrationAsksTheBids) {
     const Reply out = svc_->post("/api/ipo/admin/allotment-out",
                                  {{"is_allotment_out", true}, {"symbol", "SHORTCO"}, {"registrarId", "11921"}}, admin_);
     ASSERT_EQ(out.status, 200) << out.text;
-    std::fprintf(stderr, "DEBUG out %s\nDEBUG bids %s\nDEBUG notes %s\n", out.text.c_str(), bids(admin_).dump().c_str(),
-                 svc_->get("/api/Notifications?pageSize=100", user_).text.c_str());
     const auto told = [&](const std::string& token) {
         int n = 0;
-        for (const auto& note : svc_->get("/api/Notifications?pageSize=100", token).body["data"]["notifications"]) {
+        const Reply list = svc_->get("/api/Notifications?pageSize=100", token);
+        for (const auto& note : list.body["data"]["notifications"]) {
             if (note["title"] == "Allotment for SHORTCO Ltd is out") ++n;
         }
         return n;

@@ -42,8 +42,10 @@ IssueShape shapeOf(const Json& record) {
         s.minBidQuantity = terms->minBidQuantity;
         s.upperPrice = terms->maxPrice;
     }
-    const auto sub = record.find("subscription");
-    if (sub != record.end() && sub->is_object()) {
+    const auto extras = record.find("extras");
+    if (extras == record.end() || !extras->is_object()) return s;
+    const auto sub = extras->find("subscription");
+    if (sub != extras->end() && sub->is_object()) {
         const auto fin = sub->find("final");
         if (fin != sub->end() && fin->is_object()) {
             s.retailTimes = numberOf(*fin, "retail");

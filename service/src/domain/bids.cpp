@@ -986,9 +986,8 @@ Json applicantsForIpo(App& app, std::optional<std::int64_t> userId, std::int64_t
     return {{"applicants", std::move(list)}, {"totalCount", total}, {"page", page}, {"pageSize", pageSize}};
 }
 
-bool ipoHasBids(App& app, std::int64_t ipoId) {
-    auto conn = app.db().connect();
-    return bidstore::ipoHasBids(*conn, ipoId);
+bool ipoHasBids(Connection& conn, std::int64_t ipoId) {
+    return bidstore::ipoHasBids(conn, ipoId);
 }
 
 int announceAllotmentOut(App& app, std::int64_t ipoId, const std::string& ipoName) {

@@ -58,7 +58,7 @@ int sweepBids(App& app);
 
 // For the IPO administration: a record that bids name is never removed, and publishing its allotment tells
 // everyone with a bid in it that was not cancelled (a failed bid has a result too: rejected).
-bool ipoHasBids(App& app, std::int64_t ipoId);
+bool ipoHasBids(Connection& conn, std::int64_t ipoId);
 int announceAllotmentOut(App& app, std::int64_t ipoId, const std::string& ipoName);
 
 // Permanent deletion of a user: their bids go with their accounts (inside the caller's transaction).

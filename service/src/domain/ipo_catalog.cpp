@@ -89,7 +89,7 @@ std::shared_ptr<const IpoCatalog::Records> IpoCatalog::snapshot() const {
     return snapshot_;
 }
 
-void IpoCatalog::write(const std::function<Change(const Records&)>& decide, std::int64_t nowUnix) {
+void IpoCatalog::write(const std::function<Change(const Records&, Connection&)>& decide, std::int64_t nowUnix) {
     std::lock_guard refresh(refreshMutex_);
     std::shared_ptr<const Records> current;
     Change change;
@@ -104,7 +104,7 @@ void IpoCatalog::write(const std::function<Change(const Records&)>& decide, std:
         }
         // Another node wrote since this copy was read: decide on what the store holds now.
         if (!current) current = readAll(*conn);
-        change = decide(*current);
+        change = decide(*current, *conn);
         std::vector<ipo_store::StoredIpo> rows;
         rows.reserve(change.upserts.size());
         for (const auto& r : change.upserts) {
@@ -122,7 +122,12 @@ void IpoCatalog::write(const std::function<Change(const Records&)>& decide, std:
     }
     std::map<std::int64_t, Json> merged;
     for (const auto& r : *current) merged[r.value("ipoId", std::int64_t{0})] = r;
-    for (auto& r : change.upserts) merged[r["ipoId"].get<std::int64_t>()] = std::move(r);
+    for (auto& r : change.upserts) {
+        // The key first: the assignment's right side is evaluated before its left, so a moved-from record
+        // would have no id left to read.
+        const auto id = r["ipoId"].get<std::int64_t>();
+        merged[id] = std::move(r);
+    }
     if (change.removed) merged.erase(*change.removed);
     auto next = std::make_shared<Records>();
     next->reserve(merged.size());
@@ -131,15 +136,15 @@ void IpoCatalog::write(const std::function<Change(const Records&)>& decide, std:
 }
 
 void IpoCatalog::upsert(const Records& records, std::int64_t nowUnix) {
-    write([&](const Records&) { return Change{records, std::nullopt}; }, nowUnix);
+    write([&](const Records&, Connection&) { return Change{records, std::nullopt}; }, nowUnix);
 }
 
 void IpoCatalog::modify(const std::function<Records(const Records&)>& change, std::int64_t nowUnix) {
-    write([&](const Records& current) { return Change{change(current), std::nullopt}; }, nowUnix);
+    write([&](const Records& current, Connection&) { return Change{change(current), std::nullopt}; }, nowUnix);
 }
 
-void IpoCatalog::remove(const std::function<std::int64_t(const Records&)>& pick) {
-    write([&](const Records& current) { return Change{{}, pick(current)}; }, 0);
+void IpoCatalog::remove(const std::function<std::int64_t(const Records&, Connection&)>& pick) {
+    write([&](const Records& current, Connection& conn) { return Change{{}, pick(current, conn)}; }, 0);
 }
 
 }  // namespace vellora::svc

@@ -60,7 +60,7 @@ void registerIpoAdminRoutes(Router& router) {
 
     router.del(R"(/api/ipo/([^/]+))", Access::Admin, [](Context& ctx) {
         deleteIpo(ctx.app().ipos(), ctx.capture(1),
-                  [&](std::int64_t ipoId) { return ipoHasBids(ctx.app(), ipoId); });
+                  [](Connection& conn, std::int64_t ipoId) { return ipoHasBids(conn, ipoId); });
         ctx.ok(nullptr, "IPO deleted successfully");
     });
 
