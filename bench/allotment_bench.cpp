@@ -21,6 +21,8 @@
 #include "domain/ipo_catalog.h"
 #include "domain/users.h"
 #include "http/server.h"
+#include "outside/registrar.h"
+#include "store/allotment_store.h"
 #include "store/bids_store.h"
 #include "store/db.h"
 
@@ -137,8 +139,31 @@ int main(int argc, char** argv) {
     app.ipos().upsert({closedIpo()}, now);
     fillBids(app, user.id);
 
-    // 1. Computed once, then found stored.
+    // Where the time goes: reading the answered bids, opening their PANs for the draw, the draws.
     auto t0 = Steady::now();
+    std::vector<allotstore::AnsweredBid> answered;
+    {
+        auto conn = app.db().connect();
+        answered = allotstore::answeredBids(*conn, kIpo);
+    }
+    const double readMs = msSince(t0);
+    t0 = Steady::now();
+    std::vector<AllotmentApplication> applications;
+    applications.reserve(answered.size());
+    for (const auto& b : answered) applications.push_back({app.cipher().open(b.panEnc), b.category, b.subCategory,
+                                                           b.quantity, b.price, false, ""});
+    const double openMs = msSince(t0);
+    t0 = Steady::now();
+    IssueShape shape;
+    shape.lotSize = 75;
+    shape.minBidQuantity = 75;
+    shape.upperPrice = 200;
+    shape.retailTimes = 6.3;
+    const auto outcomes = app.registrar().allot(kIpo, shape, applications);
+    const double drawMs = msSince(t0);
+
+    // 1. Computed once, then found stored.
+    t0 = Steady::now();
     const std::int64_t covered = computeAllotment(app, kIpo);
     const double computeMs = msSince(t0);
     t0 = Steady::now();
@@ -156,6 +181,9 @@ int main(int argc, char** argv) {
     std::printf("  compute       %lld SUCCESS bids in %.0f ms vs 2,000 ms (ratio %.2f) -> %s\n",
                 static_cast<long long>(covered), computeMs, computeMs / 2000,
                 computeMs < 2000 && covered == kBids ? "met" : "MISSED");
+    std::printf("                of which reading the bids %.0f ms, opening their PANs %.0f ms, the draws %.0f ms "
+                "(%zu outcomes); the rest is storing\n",
+                readMs, openMs, drawMs, outcomes.size());
     std::printf("                allotted %lld of %d (%.4f vs 1/6.3 = %.4f); a second run: %lld computed in %.2f ms\n",
                 static_cast<long long>(allotted), kBids, static_cast<double>(allotted) / kBids, 1 / 6.3,
                 static_cast<long long>(again), againMs);

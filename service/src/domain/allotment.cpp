@@ -226,13 +226,11 @@ Json allotmentPans(App& app, std::optional<std::int64_t> userId) {
     return list;
 }
 
-std::int64_t computeAllotment(App& app, std::int64_t ipoId) {
-    const auto records = app.ipos().snapshot();
-    const Json* record = nullptr;
-    for (const auto& r : *records) {
-        if (idOf(r) == ipoId) record = &r;
-    }
+namespace {
+
+std::int64_t computeFor(App& app, const Json* record) {
     if (record == nullptr || !record->value("isAllotmentOut", false)) return 0;
+    const std::int64_t ipoId = idOf(*record);
     {
         auto conn = app.db().connect();
         if (allotstore::hasRun(*conn, ipoId)) return 0;
@@ -255,27 +253,10 @@ std::int64_t computeAllotment(App& app, std::int64_t ipoId) {
             {cipher.open(b.panEnc), b.category, b.subCategory, b.quantity, b.price, b.failed, b.message});
     }
     const auto outcomes = app.registrar().allot(ipoId, shape, applications);
-    std::vector<ResultRow> rows;
+    std::vector<allotstore::NewResult> rows;
     rows.reserve(bids.size());
     for (std::size_t i = 0; i < bids.size() && i < outcomes.size(); ++i) {
-        const auto& b = bids[i];
-        ResultRow r;
-        r.ipoId = ipoId;
-        r.bidId = b.bidId;
-        r.panHash = b.panHash;
-        r.panEnc = b.panEnc;
-        r.dematEnc = b.dematEnc;
-        r.applicantName = b.applicantName;
-        r.applicationNumber = b.applicationNumber;
-        r.category = b.category;
-        r.subCategory = b.subCategory;
-        r.applied = b.quantity;
-        r.allotted = outcomes[i].allotted;
-        r.price = b.price;
-        r.status = outcomes[i].status;
-        r.reason = outcomes[i].reason;
-        r.computedAt = now;
-        rows.push_back(std::move(r));
+        rows.push_back({ipoId, bids[i].bidId, outcomes[i].allotted, outcomes[i].status, outcomes[i].reason, now});
     }
     allotstore::insertResults(*conn, rows);
     allotstore::finishRun(*conn, ipoId, static_cast<std::int64_t>(rows.size()));
@@ -283,14 +264,25 @@ std::int64_t computeAllotment(App& app, std::int64_t ipoId) {
     return static_cast<std::int64_t>(rows.size());
 }
 
+}  // namespace
+
+std::int64_t computeAllotment(App& app, std::int64_t ipoId) {
+    const auto records = app.ipos().snapshot();
+    for (const auto& r : *records) {
+        if (idOf(r) == ipoId) return computeFor(app, &r);
+    }
+    return 0;
+}
+
 AllotmentAnswer fetchAllotment(App& app, const Actor& actor, const std::string& ipo,
                                const std::optional<std::string>& pan) {
     if (!pan && !actor.isAdmin) throw forbidden("Only administrators can see every result of an IPO; send a PAN.");
-    const Json record = findIpo(app.ipos(), ipo);
+    const auto records = app.ipos().snapshot();
+    const Json& record = findIpoIn(*records, ipo);
     const std::int64_t ipoId = idOf(record);
     if (!record.value("isAllotmentOut", false))
         throw conflict("The allotment of " + displayName(record) + " is not out yet.");
-    computeAllotment(app, ipoId);
+    computeFor(app, &record);
 
     const FieldCipher& cipher = app.cipher();
     const std::string security = displayName(record);

@@ -77,6 +77,10 @@ Json findIpo(IpoCatalog& catalog, const std::string& id) {
     return require(*catalog.snapshot(), id);
 }
 
+const Json& findIpoIn(const std::vector<Json>& records, const std::string& id) {
+    return require(records, id);
+}
+
 std::int64_t ipoIdOf(IpoCatalog& catalog, const std::string& id) {
     return findIpo(catalog, id).value("ipoId", std::int64_t{0});
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace vellora::svc {
 
@@ -51,5 +52,7 @@ AllotmentOut setAllotmentOut(IpoCatalog& catalog, const std::string& id, bool ou
 // The stored record for an id or symbol; 404 when none.
 Json findIpo(IpoCatalog& catalog, const std::string& id);
 std::int64_t ipoIdOf(IpoCatalog& catalog, const std::string& id);
+// The same lookup in a snapshot the caller holds, without a copy.
+const Json& findIpoIn(const std::vector<Json>& records, const std::string& id);
 
 }  // namespace vellora::svc

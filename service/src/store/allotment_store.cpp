@@ -7,38 +7,36 @@ namespace vellora::svc::allotstore {
 namespace {
 
 constexpr const char* kResultColumns =
-    "id, ipo_id, bid_id, pan_hash, pan_enc, demat_enc, applicant_name, application_number, category, "
-    "sub_category, applied_quantity, allotted_quantity, price, status, reason, computed_at";
-constexpr int kInsertColumns = 15;  // all but id
+    "SELECT r.id, b.id, b.pan_hash, b.pan_enc, b.demat_enc, b.applicant_name, b.application_number, "
+    "b.nse_category, b.nse_sub_category, b.bid_quantity, r.allotted_quantity, b.bid_price, r.status, r.reason, "
+    "r.computed_at FROM bids b JOIN allotment_results r ON r.bid_id = b.id ";
+constexpr int kInsertColumns = 6;  // all but id
 // Rows per INSERT: well inside every engine's parameter limit.
-constexpr std::size_t kSlice = 60;
+constexpr std::size_t kSlice = 150;
 
 ResultRow readResult(const Statement& s) {
     ResultRow r;
     r.id = s.integer(0);
-    r.ipoId = s.integer(1);
-    r.bidId = s.integer(2);
-    r.panHash = s.text(3);
-    r.panEnc = s.text(4);
-    r.dematEnc = s.text(5);
-    r.applicantName = s.text(6);
-    r.applicationNumber = s.optionalText(7);
-    r.category = s.text(8);
-    r.subCategory = s.text(9);
-    r.applied = s.integer(10);
-    r.allotted = s.integer(11);
-    r.price = s.integer(12);
-    r.status = s.text(13);
-    r.reason = s.text(14);
-    r.computedAt = s.integer(15);
+    r.bidId = s.integer(1);
+    r.panHash = s.text(2);
+    r.panEnc = s.text(3);
+    r.dematEnc = s.text(4);
+    r.applicantName = s.text(5);
+    r.applicationNumber = s.optionalText(6);
+    r.category = s.text(7);
+    r.subCategory = s.text(8);
+    r.applied = s.integer(9);
+    r.allotted = s.integer(10);
+    r.price = s.integer(11);
+    r.status = s.text(12);
+    r.reason = s.text(13);
+    r.computedAt = s.integer(14);
     return r;
 }
 
 std::string insertSql(std::size_t rows) {
     std::string sql =
-        "INSERT INTO allotment_results (ipo_id, bid_id, pan_hash, pan_enc, demat_enc, applicant_name, "
-        "application_number, category, sub_category, applied_quantity, allotted_quantity, price, status, reason, "
-        "computed_at) VALUES ";
+        "INSERT INTO allotment_results (ipo_id, bid_id, allotted_quantity, status, reason, computed_at) VALUES ";
     int p = 1;
     for (std::size_t i = 0; i < rows; ++i) {
         sql += i == 0 ? "(" : ", (";
@@ -51,22 +49,13 @@ std::string insertSql(std::size_t rows) {
     return sql;
 }
 
-void bindRow(Statement& s, int first, const ResultRow& r) {
+void bindRow(Statement& s, int first, const NewResult& r) {
     s.bind(first, r.ipoId)
         .bind(first + 1, r.bidId)
-        .bind(first + 2, r.panHash)
-        .bind(first + 3, r.panEnc)
-        .bind(first + 4, r.dematEnc)
-        .bind(first + 5, r.applicantName)
-        .bind(first + 6, r.applicationNumber)
-        .bind(first + 7, r.category)
-        .bind(first + 8, r.subCategory)
-        .bind(first + 9, r.applied)
-        .bind(first + 10, r.allotted)
-        .bind(first + 11, r.price)
-        .bind(first + 12, r.status)
-        .bind(first + 13, r.reason)
-        .bind(first + 14, r.computedAt);
+        .bind(first + 2, r.allotted)
+        .bind(first + 3, r.status)
+        .bind(first + 4, r.reason)
+        .bind(first + 5, r.computedAt);
 }
 
 std::vector<ResultRow> readAll(Statement& s) {
@@ -79,25 +68,20 @@ std::vector<ResultRow> readAll(Statement& s) {
 
 std::vector<AnsweredBid> answeredBids(Connection& conn, std::int64_t ipoId) {
     Statement s(conn,
-                "SELECT id, pan_enc, pan_hash, demat_enc, applicant_name, application_number, nse_category, "
-                "nse_sub_category, bid_quantity, bid_price, status, message FROM bids WHERE ipo_id = ?1 AND "
-                "status IN ('SUCCESS', 'FAILED') ORDER BY id");
+                "SELECT id, pan_enc, nse_category, nse_sub_category, bid_quantity, bid_price, status, message FROM "
+                "bids WHERE ipo_id = ?1 AND status IN ('SUCCESS', 'FAILED') ORDER BY id");
     s.bind(1, ipoId);
     std::vector<AnsweredBid> out;
     while (s.step()) {
         AnsweredBid b;
         b.bidId = s.integer(0);
         b.panEnc = s.text(1);
-        b.panHash = s.text(2);
-        b.dematEnc = s.text(3);
-        b.applicantName = s.text(4);
-        b.applicationNumber = s.optionalText(5);
-        b.category = s.text(6);
-        b.subCategory = s.text(7);
-        b.quantity = s.integer(8);
-        b.price = s.integer(9);
-        b.failed = s.text(10) == "FAILED";
-        b.message = s.text(11);
+        b.category = s.text(2);
+        b.subCategory = s.text(3);
+        b.quantity = s.integer(4);
+        b.price = s.integer(5);
+        b.failed = s.text(6) == "FAILED";
+        b.message = s.text(7);
         out.push_back(std::move(b));
     }
     return out;
@@ -124,7 +108,7 @@ void finishRun(Connection& conn, std::int64_t ipoId, std::int64_t applications) 
     s.bind(1, ipoId).bind(2, applications).run();
 }
 
-void insertResults(Connection& conn, const std::vector<ResultRow>& rows) {
+void insertResults(Connection& conn, const std::vector<NewResult>& rows) {
     std::optional<Statement> full;
     for (std::size_t at = 0; at < rows.size(); at += kSlice) {
         const std::size_t n = std::min(kSlice, rows.size() - at);
@@ -147,15 +131,15 @@ void insertResults(Connection& conn, const std::vector<ResultRow>& rows) {
 }
 
 std::vector<ResultRow> resultsForPan(Connection& conn, std::int64_t ipoId, const std::string& panHash) {
-    Statement s(conn, std::string("SELECT ") + kResultColumns +
-                          " FROM allotment_results WHERE ipo_id = ?1 AND pan_hash = ?2 ORDER BY bid_id");
+    // Through the index of live bids per PAN (a bid with a result was never cancelled).
+    Statement s(conn, std::string(kResultColumns) +
+                          "WHERE b.ipo_id = ?1 AND b.pan_hash = ?2 AND b.status <> 'CANCELLED' ORDER BY b.id");
     s.bind(1, ipoId).bind(2, panHash);
     return readAll(s);
 }
 
 std::vector<ResultRow> resultsForIpo(Connection& conn, std::int64_t ipoId) {
-    Statement s(conn,
-                std::string("SELECT ") + kResultColumns + " FROM allotment_results WHERE ipo_id = ?1 ORDER BY bid_id");
+    Statement s(conn, std::string(kResultColumns) + "WHERE b.ipo_id = ?1 ORDER BY b.id");
     s.bind(1, ipoId);
     return readAll(s);
 }

@@ -12,14 +12,10 @@
 
 namespace vellora::svc::allotstore {
 
-// A bid the exchange has answered, as the registrar receives it (sealed values stay sealed).
+// A bid the exchange has answered, as the registrar receives it (its PAN still sealed).
 struct AnsweredBid {
     std::int64_t bidId = 0;
     std::string panEnc;
-    std::string panHash;
-    std::string dematEnc;
-    std::string applicantName;
-    std::optional<std::string> applicationNumber;
     std::string category;
     std::string subCategory;
     std::int64_t quantity = 0;
@@ -30,9 +26,19 @@ struct AnsweredBid {
 // The SUCCESS and FAILED bids of an IPO, in bid order.
 std::vector<AnsweredBid> answeredBids(Connection& conn, std::int64_t ipoId);
 
+// The registrar's outcome for one bid, as stored.
+struct NewResult {
+    std::int64_t ipoId = 0;
+    std::int64_t bidId = 0;
+    std::int64_t allotted = 0;
+    std::string status;
+    std::string reason;
+    std::int64_t computedAt = 0;
+};
+
+// A stored outcome with what its bid carries (sealed values stay sealed).
 struct ResultRow {
     std::int64_t id = 0;
-    std::int64_t ipoId = 0;
     std::int64_t bidId = 0;
     std::string panHash;
     std::string panEnc;
@@ -56,7 +62,7 @@ bool claimRun(Connection& conn, std::int64_t ipoId, std::int64_t now);
 void finishRun(Connection& conn, std::int64_t ipoId, std::int64_t applications);
 
 // Stores results a slice of rows per statement.
-void insertResults(Connection& conn, const std::vector<ResultRow>& rows);
+void insertResults(Connection& conn, const std::vector<NewResult>& rows);
 
 // One PAN's results in an IPO, or every result of the IPO, in bid order.
 std::vector<ResultRow> resultsForPan(Connection& conn, std::int64_t ipoId, const std::string& panHash);

@@ -228,9 +228,9 @@ CREATE TABLE limit_counters (
 );
 CREATE INDEX limit_counters_by_expiry ON limit_counters (expires_at);
 )SQL",
-        // 5: allotment. The registrar's result for each bid of an IPO whose allotment is out, computed once
-        // (the run row is the once) and never changed afterwards. Each row keeps sealed copies of the bid's PAN
-        // and demat number and is found by the PAN's lookup hash.
+        // 5: allotment. The registrar's outcome for each answered bid of an IPO whose allotment is out, computed
+        // once (the run row is the once) and never changed afterwards. The name, PAN and demat number are the
+        // bid's own sealed copies, which no longer change once the IPO has closed.
         R"SQL(
 CREATE TABLE allotment_runs (
     ipo_id BIGINT PRIMARY KEY,
@@ -241,22 +241,12 @@ CREATE TABLE allotment_results (
     id {{ID}},
     ipo_id BIGINT NOT NULL,
     bid_id BIGINT NOT NULL,
-    pan_hash TEXT NOT NULL,
-    pan_enc TEXT NOT NULL,
-    demat_enc TEXT NOT NULL,
-    applicant_name TEXT NOT NULL,
-    application_number TEXT,
-    category TEXT NOT NULL,
-    sub_category TEXT NOT NULL,
-    applied_quantity BIGINT NOT NULL,
     allotted_quantity BIGINT NOT NULL,
-    price BIGINT NOT NULL,
     status TEXT NOT NULL CHECK (status IN ('allotted', 'not allotted', 'rejected')),
     reason TEXT NOT NULL DEFAULT '',
-    computed_at BIGINT NOT NULL,
-    UNIQUE (ipo_id, bid_id)
+    computed_at BIGINT NOT NULL
 );
-CREATE INDEX allotment_results_by_pan ON allotment_results (ipo_id, pan_hash, bid_id);
+CREATE INDEX allotment_results_by_bid ON allotment_results (bid_id);
 )SQL",
     };
     return all;
