@@ -40,8 +40,8 @@ double msSince(Steady::time_point t0) {
 
 std::string panFor(int n) {
     char pan[11];
-    std::snprintf(pan, sizeof pan, "AB%c%c%c%04d%c", 'A' + n / 260000 % 26, 'P', 'A' + n / 10000 % 26, n % 10000,
-                  'A' + n / 6760000 % 26);
+    std::snprintf(pan, sizeof pan, "AB%c%c%c%04d%c", 'A' + n / 260000 % 26, 'P', 'A' + n / 10000 % 26,
+                  n % 10000, 'A' + n / 6760000 % 26);
     return pan;
 }
 
@@ -70,10 +70,11 @@ void fillBids(App& app, std::int64_t userId) {
     const FieldCipher& cipher = app.cipher();
     auto conn = app.db().connect();
     Transaction tx(*conn);
-    Statement a(*conn,
-                "INSERT INTO applicants (user_id, full_name, depository, pan_enc, pan_hash, dp_id_enc, "
-                "client_id_enc, demat_hash, upi_enc, upi_hash, is_default, created_at, updated_at) VALUES (?1, "
-                "'Bench Holder', 'CDSL', ?2, ?3, ?4, ?5, ?6, ?7, ?8, 1, 0, 0) RETURNING id");
+    Statement a(
+        *conn,
+        "INSERT INTO applicants (user_id, full_name, depository, pan_enc, pan_hash, dp_id_enc, "
+        "client_id_enc, demat_hash, upi_enc, upi_hash, is_default, created_at, updated_at) VALUES (?1, "
+        "'Bench Holder', 'CDSL', ?2, ?3, ?4, ?5, ?6, ?7, ?8, 1, 0, 0) RETURNING id");
     a.bind(1, userId).bind(2, cipher.seal(panFor(0))).bind(3, cipher.lookupHash(panFor(0)));
     a.bind(4, cipher.seal("")).bind(5, cipher.seal("1208160000000001")).bind(6, cipher.lookupHash("CDSL||1"));
     a.bind(7, cipher.seal("bench@okhdfcbank")).bind(8, cipher.lookupHash("bench@okhdfcbank"));
@@ -119,7 +120,8 @@ void fillBids(App& app, std::int64_t userId) {
 
 int main(int argc, char** argv) {
     const int clients = argc > 1 ? std::max(1, static_cast<int>(std::strtol(argv[1], nullptr, 10))) : 50;
-    const int seconds = argc > 2 ? std::clamp(static_cast<int>(std::strtol(argv[2], nullptr, 10)), 1, 120) : 10;
+    const int seconds =
+        argc > 2 ? std::clamp(static_cast<int>(std::strtol(argv[2], nullptr, 10)), 1, 120) : 10;
 
     char pattern[] = "/tmp/vellora-allotment-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
@@ -150,8 +152,9 @@ int main(int argc, char** argv) {
     t0 = Steady::now();
     std::vector<AllotmentApplication> applications;
     applications.reserve(answered.size());
-    for (const auto& b : answered) applications.push_back({app.cipher().open(b.panEnc), b.category, b.subCategory,
-                                                           b.quantity, b.price, false, ""});
+    for (const auto& b : answered)
+        applications.push_back(
+            {app.cipher().open(b.panEnc), b.category, b.subCategory, b.quantity, b.price, false, ""});
     const double openMs = msSince(t0);
     t0 = Steady::now();
     IssueShape shape;
@@ -172,7 +175,8 @@ int main(int argc, char** argv) {
     std::int64_t allotted = 0;
     {
         auto conn = app.db().connect();
-        Statement s(*conn, "SELECT count(*) FROM allotment_results WHERE ipo_id = ?1 AND allotted_quantity > 0");
+        Statement s(*conn,
+                    "SELECT count(*) FROM allotment_results WHERE ipo_id = ?1 AND allotted_quantity > 0");
         s.bind(1, kIpo);
         s.step();
         allotted = s.integer(0);
@@ -181,12 +185,15 @@ int main(int argc, char** argv) {
     std::printf("  compute       %lld SUCCESS bids in %.0f ms vs 2,000 ms (ratio %.2f) -> %s\n",
                 static_cast<long long>(covered), computeMs, computeMs / 2000,
                 computeMs < 2000 && covered == kBids ? "met" : "MISSED");
-    std::printf("                of which reading the bids %.0f ms, opening their PANs %.0f ms, the draws %.0f ms "
-                "(%zu outcomes); the rest is storing\n",
-                readMs, openMs, drawMs, outcomes.size());
-    std::printf("                allotted %lld of %d (%.4f vs 1/6.3 = %.4f); a second run: %lld computed in %.2f ms\n",
-                static_cast<long long>(allotted), kBids, static_cast<double>(allotted) / kBids, 1 / 6.3,
-                static_cast<long long>(again), againMs);
+    std::printf(
+        "                of which reading the bids %.0f ms, opening their PANs %.0f ms, the draws %.0f ms "
+        "(%zu outcomes); the rest is storing\n",
+        readMs, openMs, drawMs, outcomes.size());
+    std::printf(
+        "                allotted %lld of %d (%.4f vs 1/6.3 = %.4f); a second run: %lld computed in %.2f "
+        "ms\n",
+        static_cast<long long>(allotted), kBids, static_cast<double>(allotted) / kBids, 1 / 6.3,
+        static_cast<long long>(again), againMs);
 
     // 2. One PAN under load.
     const std::string token = signToken({user.id, user.mobile, now, now + 3600}, app.jwtSecret());
@@ -213,7 +220,8 @@ int main(int argc, char** argv) {
                 const auto s = Steady::now();
                 auto r = c.Post("/api/Allotment/fetch", auth, body, "application/json");
                 const double ms = msSince(s);
-                if (!r || r->status != 200 || r->body.find("\"nameOfApplicant\":\"Applicant 0\"") == std::string::npos) {
+                if (!r || r->status != 200 ||
+                    r->body.find("\"nameOfApplicant\":\"Applicant 0\"") == std::string::npos) {
                     errors.fetch_add(1);
                     continue;
                 }
@@ -230,13 +238,14 @@ int main(int argc, char** argv) {
     std::sort(all.begin(), all.end());
     auto pct = [&](double p) {
         return all.empty() ? 0.0
-                           : all[std::min(all.size() - 1, static_cast<std::size_t>(p * static_cast<double>(all.size())))];
+                           : all[std::min(all.size() - 1,
+                                          static_cast<std::size_t>(p * static_cast<double>(all.size())))];
     };
     const double p99 = pct(0.99);
-    std::printf("  fetch one PAN %d clients x %d s: %zu ok, %ld errors, %.0f req/s\n", clients, seconds, all.size(),
-                errors.load(), static_cast<double>(all.size()) / elapsed);
-    std::printf("                p50 %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms\n", pct(0.5), pct(0.9), p99,
-                all.empty() ? 0.0 : all.back());
+    std::printf("  fetch one PAN %d clients x %d s: %zu ok, %ld errors, %.0f req/s\n", clients, seconds,
+                all.size(), errors.load(), static_cast<double>(all.size()) / elapsed);
+    std::printf("                p50 %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms\n", pct(0.5), pct(0.9),
+                p99, all.empty() ? 0.0 : all.back());
     std::printf("                p99 %.2f ms vs 25 ms (ratio %.2f), errors %ld vs 0 -> %s\n", p99, p99 / 25,
                 errors.load(), p99 < 25 && errors.load() == 0 ? "met" : "MISSED");
     return 0;

@@ -55,20 +55,50 @@ TEST(AllotmentRules, BasisOfAllotment) {
         AllotmentOutcome want;
     };
     const Case cases[] = {
-        {"retail undersubscribed: in full", mainboard(0.8), {loser, "RETAIL", "IND", 500, 200}, {"allotted", 500, ""}},
-        {"retail exactly subscribed: in full", mainboard(1), {loser, "RETAIL", "IND", 300, 200}, {"allotted", 300, ""}},
-        {"no subscription figures: in full", mainboard(0), {loser, "RETAIL", "IND", 300, 200}, {"allotted", 300, ""}},
-        {"retail lottery won: one minimum lot", mainboard(8), {winner, "RETAIL", "IND", 500, 200}, {"allotted", 100, ""}},
+        {"retail undersubscribed: in full",
+         mainboard(0.8),
+         {loser, "RETAIL", "IND", 500, 200},
+         {"allotted", 500, ""}},
+        {"retail exactly subscribed: in full",
+         mainboard(1),
+         {loser, "RETAIL", "IND", 300, 200},
+         {"allotted", 300, ""}},
+        {"no subscription figures: in full",
+         mainboard(0),
+         {loser, "RETAIL", "IND", 300, 200},
+         {"allotted", 300, ""}},
+        {"retail lottery won: one minimum lot",
+         mainboard(8),
+         {winner, "RETAIL", "IND", 500, 200},
+         {"allotted", 100, ""}},
         {"retail lottery lost", mainboard(8), {loser, "RETAIL", "IND", 500, 200}, {"not allotted", 0, ""}},
-        {"SME individual won: the minimum application", sme, {winner, "RETAIL", "IND", 2000, 50}, {"allotted", 2000, ""}},
+        {"SME individual won: the minimum application",
+         sme,
+         {winner, "RETAIL", "IND", 2000, 50},
+         {"allotted", 2000, ""}},
         {"SME individual lost", sme, {loser, "RETAIL", "IND", 2000, 50}, {"not allotted", 0, ""}},
         // ₹2,40,000: the smallest non-institutional application is 11 lots (₹2,20,000).
-        {"NII won: minimum NII application", mainboard(1, 8), {winner, "HNI", "IND", 1200, 200}, {"allotted", 1100, ""}},
+        {"NII won: minimum NII application",
+         mainboard(1, 8),
+         {winner, "HNI", "IND", 1200, 200},
+         {"allotted", 1100, ""}},
         {"NII lost", mainboard(1, 8), {loser, "HNI", "IND", 1200, 200}, {"not allotted", 0, ""}},
-        {"NII undersubscribed: in full", mainboard(8, 0.5), {loser, "HNI", "IND", 1200, 200}, {"allotted", 1200, ""}},
-        {"employee portion has its own figure", mainboard(8, 8, 0.9), {loser, "RETAIL", "EMP", 200, 200}, {"allotted", 200, ""}},
-        {"rejected keeps its reason", mainboard(0.5), {winner, "RETAIL", "IND", 100, 200, true, "UPI mandate declined"}, {"rejected", 0, "UPI mandate declined"}},
-        {"rejected without a reason", mainboard(0.5), {winner, "RETAIL", "IND", 100, 200, true, ""}, {"rejected", 0, "Application rejected"}},
+        {"NII undersubscribed: in full",
+         mainboard(8, 0.5),
+         {loser, "HNI", "IND", 1200, 200},
+         {"allotted", 1200, ""}},
+        {"employee portion has its own figure",
+         mainboard(8, 8, 0.9),
+         {loser, "RETAIL", "EMP", 200, 200},
+         {"allotted", 200, ""}},
+        {"rejected keeps its reason",
+         mainboard(0.5),
+         {winner, "RETAIL", "IND", 100, 200, true, "UPI mandate declined"},
+         {"rejected", 0, "UPI mandate declined"}},
+        {"rejected without a reason",
+         mainboard(0.5),
+         {winner, "RETAIL", "IND", 100, 200, true, ""},
+         {"rejected", 0, "Application rejected"}},
     };
     for (const auto& c : cases) {
         const auto got = allotApplication(ipo, c.issue, c.app);
@@ -118,7 +148,8 @@ TEST(AllotmentRules, WinnersAreAboutOneInTheSubscription) {
         for (const std::int64_t ipo : {1, 1013, 424242}) {
             int won = 0;
             for (int n = 0; n < kApplicants; ++n) {
-                const auto got = allotApplication(ipo, mainboard(times), {panFor(n), "RETAIL", "IND", 300, 200});
+                const auto got =
+                    allotApplication(ipo, mainboard(times), {panFor(n), "RETAIL", "IND", 300, 200});
                 if (got.status == "allotted") ++won;
             }
             const double p = 1.0 / times;
@@ -138,8 +169,8 @@ TEST(AllotmentRules, WinnersAreAboutOneInTheSubscription) {
 TEST(AllotmentRules, PanAsTyped) {
     EXPECT_EQ(checkedPan("ABCDE1234F", "pan"), "ABCDE1234F");
     EXPECT_EQ(checkedPan("  ABCDE1234F ", "pan"), "ABCDE1234F");
-    for (const char* bad : {"abcde1234f", "ABCDE1234", "ABCDE12345", "XXXXX1234X", "ABCD11234F", "", "ABCDE 1234F",
-                            "ABCDE1234FG", "ÄBCDE1234F"}) {
+    for (const char* bad : {"abcde1234f", "ABCDE1234", "ABCDE12345", "XXXXX1234X", "ABCD11234F", "",
+                            "ABCDE 1234F", "ABCDE1234FG", "ÄBCDE1234F"}) {
         try {
             checkedPan(bad, "pan");
             ADD_FAILURE() << bad << " was accepted";

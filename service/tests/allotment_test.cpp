@@ -31,10 +31,12 @@ protected:
     }
     Reply publish(bool out = true) {
         return svc_->post("/api/ipo/admin/allotment-out",
-                          {{"is_allotment_out", out}, {"symbol", "SHORTCO"}, {"registrarId", "11505"}}, admin_);
+                          {{"is_allotment_out", out}, {"symbol", "SHORTCO"}, {"registrarId", "11505"}},
+                          admin_);
     }
     Reply fetch(const std::string& pan, const std::string& token) {
-        return svc_->post("/api/Allotment/fetch", {{"symbol", "SHORTCO"}, {"pan", pan}, {"panNumber", pan}}, token);
+        return svc_->post("/api/Allotment/fetch", {{"symbol", "SHORTCO"}, {"pan", pan}, {"panNumber", pan}},
+                          token);
     }
     Json item(const std::string& pan, const std::string& token) {
         const Reply r = fetch(pan, token);
@@ -57,17 +59,21 @@ protected:
         int i = 0;
         for (const auto* side : {&winners_, &losers_}) {
             for (const auto& pan : *side) {
-                const auto id = account(userId_, {.name = std::string("Applicant ") + static_cast<char>('A' + i++) + "a", .pan = pan,
-                                                  .clientId = "120816000000" + std::to_string(1000 + i)});
+                const auto id =
+                    account(userId_, {.name = std::string("Applicant ") + static_cast<char>('A' + i++) + "a",
+                                      .pan = pan,
+                                      .clientId = "120816000000" + std::to_string(1000 + i)});
                 items.push_back(bid(id, kShort, 100, 200));
             }
         }
-        items.push_back(bid(account(userId_, {.name = "Declined One", .pan = "DDDPD1111D", .upi = "decline.d@ybl"}),
-                            kShort, 100, 200));
+        items.push_back(
+            bid(account(userId_, {.name = "Declined One", .pan = "DDDPD1111D", .upi = "decline.d@ybl"}),
+                kShort, 100, 200));
         account(userId_, {.name = "No Bid", .pan = "NNNPN2222N"});
         ASSERT_EQ(place(items, user_).status, 200);
-        ASSERT_EQ(place(Json::array({bid(account(otherId_, {.name = "Kiran Rao", .pan = "OOOPO3333O",
-                                                              .clientId = "1208160000009876"}),
+        ASSERT_EQ(place(Json::array({bid(account(otherId_, {.name = "Kiran Rao",
+                                                            .pan = "OOOPO3333O",
+                                                            .clientId = "1208160000009876"}),
                                          kShort, 200, 200)}),
                         other_)
                       .status,
@@ -121,7 +127,8 @@ TEST_F(AllotmentTest, ResultsForEachPanOnceTheAllotmentIsOut) {
     EXPECT_EQ(declined["reason"], "UPI mandate declined");
     // A PAN without a bid is found, with nothing in it.
     EXPECT_TRUE(item("NNNPN2222N", user_).is_null());
-    EXPECT_EQ(fetch("NNNPN2222N", user_).body["message"], "No application was found for this PAN in this IPO.");
+    EXPECT_EQ(fetch("NNNPN2222N", user_).body["message"],
+              "No application was found for this PAN in this IPO.");
 
     // Computed once: 8 applications (SUCCESS and FAILED).
     EXPECT_EQ(countRows(*svc_, "SELECT count(*) FROM allotment_results"), 8);
@@ -179,7 +186,8 @@ TEST_F(AllotmentTest, AdministratorsGetEveryResultOfTheIpo) {
     want.insert({"DDDPD1111D", "OOOPO3333O"});
     EXPECT_EQ(pans, want);
     EXPECT_EQ(svc_->post("/api/Allotment/fetch", {{"symbol", "SHORTCO"}}, user_).status, 403);
-    EXPECT_EQ(svc_->post("/api/Allotment/fetch", {{"symbol", "NOSUCH"}, {"pan", winners_[0]}}, user_).status, 404);
+    EXPECT_EQ(svc_->post("/api/Allotment/fetch", {{"symbol", "NOSUCH"}, {"pan", winners_[0]}}, user_).status,
+              404);
     EXPECT_EQ(svc_->post("/api/Allotment/fetch", {{"pan", winners_[0]}}, user_).status, 400);
 }
 
@@ -202,7 +210,8 @@ TEST_F(AllotmentTest, TheRegistrarFailsForChosenPans) {
     applyAll();
     at(week(13, 10, 0));
     ASSERT_EQ(publish().status, 200);
-    ASSERT_EQ(svc_->call("PUT", "/__test/registrar-failures", Json{{"pans", {losers_[1]}}}.dump()).status, 200);
+    ASSERT_EQ(svc_->call("PUT", "/__test/registrar-failures", Json{{"pans", {losers_[1]}}}.dump()).status,
+              200);
     const Reply failed = fetch(losers_[1], user_);
     EXPECT_EQ(failed.status, 503);
     EXPECT_EQ(failed.body["success"], false);
@@ -218,8 +227,9 @@ TEST_F(AllotmentTest, PansOfTheScopesLiveAccounts) {
     account(userId_, {.name = "Ravi Verma", .pan = "RAVPV2222R"});
     account(userId_, {.name = "Gone Verma", .pan = "GONPV3333G", .deleted = true});
     account(otherId_, {.name = "Kiran Rao", .pan = "KIRPR4444K"});
-    const Json want = Json::array({{{"pan", "ASHPV1111A"}, {"fullName", "Asha Verma"}, {"nickname", "Mom"}},
-                                   {{"pan", "RAVPV2222R"}, {"fullName", "Ravi Verma"}, {"nickname", nullptr}}});
+    const Json want =
+        Json::array({{{"pan", "ASHPV1111A"}, {"fullName", "Asha Verma"}, {"nickname", "Mom"}},
+                     {{"pan", "RAVPV2222R"}, {"fullName", "Ravi Verma"}, {"nickname", nullptr}}});
     EXPECT_EQ(svc_->get("/api/Allotment/pans", user_).body["data"], want);
     EXPECT_EQ(svc_->get("/api/Allotment/pans?userId=" + std::to_string(userId_), admin_).body["data"], want);
     EXPECT_EQ(svc_->get("/api/Allotment/pans?userId=" + std::to_string(userId_), other_).status, 403);
@@ -243,8 +253,7 @@ TEST(AllotmentDemo, TheFamilyGetsEveryKindOfResult) {
     const Reply listed = svc.get("/api/Allotment/ipos-with-allotment-out", rohan);
     ASSERT_EQ(listed.status, 200) << listed.text;
     std::set<std::string> out;
-    for (const auto& ipo : listed.body["data"])
-        out.insert(ipo["symbol"].get<std::string>());
+    for (const auto& ipo : listed.body["data"]) out.insert(ipo["symbol"].get<std::string>());
     EXPECT_TRUE(out.count("GANGAPIPES") && out.count("SUVARNAHFL"));
     EXPECT_FALSE(out.count("SHIVALIK"));
 
@@ -252,8 +261,9 @@ TEST(AllotmentDemo, TheFamilyGetsEveryKindOfResult) {
     const Reply pans = svc.get("/api/Allotment/pans", rohan);
     ASSERT_EQ(pans.status, 200) << pans.text;
     for (const auto& entry : pans.body["data"]) {
-        const Reply r = svc.post("/api/Allotment/fetch",
-                                 {{"symbol", "GANGAPIPES"}, {"pan", entry["pan"]}, {"panNumber", entry["pan"]}}, rohan);
+        const Reply r =
+            svc.post("/api/Allotment/fetch",
+                     {{"symbol", "GANGAPIPES"}, {"pan", entry["pan"]}, {"panNumber", entry["pan"]}}, rohan);
         ASSERT_EQ(r.status, 200) << r.text;
         const Json& items = r.body["data"]["allotments"];
         ++kinds[items.empty() ? "not found" : items[0]["status"].get<std::string>()];
@@ -263,9 +273,11 @@ TEST(AllotmentDemo, TheFamilyGetsEveryKindOfResult) {
     EXPECT_EQ(kinds["rejected"], 1);  // Ishaan Mehta's account failed demat verification
     EXPECT_GE(kinds["not found"], 1);
 
-    const Reply karvy = svc.post("/api/Allotment/fetch", {{"symbol", "SUVARNAHFL"}, {"pan", "CZLPS6608R"}}, rohan);
+    const Reply karvy =
+        svc.post("/api/Allotment/fetch", {{"symbol", "SUVARNAHFL"}, {"pan", "CZLPS6608R"}}, rohan);
     EXPECT_EQ(karvy.body["data"]["registrar"]["nseShortName"], "KARVY");
-    EXPECT_EQ(svc.post("/api/Allotment/fetch", {{"symbol", "SHIVALIK"}, {"pan", "CZLPS6608R"}}, rohan).status, 409);
+    EXPECT_EQ(svc.post("/api/Allotment/fetch", {{"symbol", "SHIVALIK"}, {"pan", "CZLPS6608R"}}, rohan).status,
+              409);
 }
 
 }  // namespace

@@ -43,11 +43,13 @@ TEST(DemoBids, ShowEveryStatusAndTheSharedPan) {
         EXPECT_FALSE(b["nseApplicationNumber"].is_null());
     }
     setServiceTime(*svc, week(11, 12, 4));
-    for (const auto& b : svc->get("/api/Bids?ipoId=1002", rohan).body["data"]) EXPECT_EQ(b["latestStatus"], "SUCCESS");
+    for (const auto& b : svc->get("/api/Bids?ipoId=1002", rohan).body["data"])
+        EXPECT_EQ(b["latestStatus"], "SUCCESS");
 
     const Reply closed = svc->get("/api/Bids/counts?ipoStatus=Closed", rohan);
     std::map<std::int64_t, std::int64_t> counts;
-    for (const auto& c : closed.body["data"]) counts[c["ipoId"].get<std::int64_t>()] = c["count"].get<std::int64_t>();
+    for (const auto& c : closed.body["data"])
+        counts[c["ipoId"].get<std::int64_t>()] = c["count"].get<std::int64_t>();
     EXPECT_EQ(counts[1013], 6);
     EXPECT_EQ(counts[1012], 2);
     EXPECT_EQ(counts[1010], 3);
@@ -55,7 +57,8 @@ TEST(DemoBids, ShowEveryStatusAndTheSharedPan) {
         EXPECT_EQ(b["latestStatus"], b["applicantName"] == "Ishaan Mehta" ? "FAILED" : "SUCCESS");
 
     // The administrator applied for Vikram Shah, whose PAN Rohan keeps as well.
-    const Json entries = svc->get("/api/Applicants/ipo/1003?applicationCategory=IND", rohan).body["data"]["applicants"];
+    const Json entries =
+        svc->get("/api/Applicants/ipo/1003?applicationCategory=IND", rohan).body["data"]["applicants"];
     int vikram = 0;
     for (const auto& e : entries) {
         if (e["fullName"] != "Vikram Shah") continue;
@@ -75,7 +78,8 @@ TEST(DemoBids, PlacedOnAWeekendTheyWaitForMonday) {
     for (const auto& b : pending) {
         EXPECT_EQ(b["latestStatus"], "PENDING");
         EXPECT_EQ(b["message"], "Waiting for the exchange's bidding window");
-        EXPECT_NE(b["description"].get<std::string>().find("Monday, 17 Mar 2031 at 10:00 AM IST"), std::string::npos);
+        EXPECT_NE(b["description"].get<std::string>().find("Monday, 17 Mar 2031 at 10:00 AM IST"),
+                  std::string::npos);
     }
 }
 
@@ -91,8 +95,9 @@ TEST_F(BidsTest, IpoAdministrationAsksTheBids) {
     // Publishing the allotment tells everyone whose bid was not cancelled (a failed bid has a result too).
     at(week(13, 12, 0));
     bids(admin_);
-    const Reply out = svc_->post("/api/ipo/admin/allotment-out",
-                                 {{"is_allotment_out", true}, {"symbol", "SHORTCO"}, {"registrarId", "11921"}}, admin_);
+    const Reply out =
+        svc_->post("/api/ipo/admin/allotment-out",
+                   {{"is_allotment_out", true}, {"symbol", "SHORTCO"}, {"registrarId", "11921"}}, admin_);
     ASSERT_EQ(out.status, 200) << out.text;
     const auto told = [&](const std::string& token) {
         int n = 0;

@@ -60,8 +60,12 @@ IssueShape shapeOf(const Json& record) {
 
 Json registrarJson(const Json& record) {
     const std::string name = textOf(record, "registrar");
-    Json out = {{"registrarName", name}, {"nseShortName", ""},   {"allotmentStatusLink", ""},
-                {"phone", ""},           {"email", ""},          {"website", ""},
+    Json out = {{"registrarName", name},
+                {"nseShortName", ""},
+                {"allotmentStatusLink", ""},
+                {"phone", ""},
+                {"email", ""},
+                {"website", ""},
                 {"notes", ""}};
     if (const auto known = knownRegistrar(name)) {
         out["nseShortName"] = known->shortName;
@@ -106,23 +110,16 @@ Json itemJson(const FieldCipher& cipher, const std::vector<const ResultRow*>& ro
         const std::string at = isoUtc(r->computedAt);
         const std::string demat = cipher.open(r->dematEnc);
         if (firstDemat.empty()) firstDemat = demat;
-        Json b = {{"id", r->id},
-                  {"appliedQuantity", r->applied},
-                  {"allotedQuantity", r->allotted},
-                  {"status", r->status},
-                  {"sourceTimestamp", at},
-                  {"receivedAt", at}};
+        Json b = {{"id", r->id},         {"appliedQuantity", r->applied}, {"allotedQuantity", r->allotted},
+                  {"status", r->status}, {"sourceTimestamp", at},         {"receivedAt", at}};
         if (full) {
             b["applicationNumber"] = r->applicationNumber ? Json(*r->applicationNumber) : Json(nullptr);
             b["dematId"] = demat;
             b["price"] = r->price;
             b["reason"] = r->reason;
-            b["rawPayload"] = Json{{"allotmentdate", allotmentDate},
-                                   {"category", r->category},
-                                   {"subcategory", r->subCategory},
-                                   {"status", r->status},
-                                   {"shares_applied", r->applied},
-                                   {"shares_allotted", r->allotted}}
+            b["rawPayload"] = Json{{"allotmentdate", allotmentDate}, {"category", r->category},
+                                   {"subcategory", r->subCategory},  {"status", r->status},
+                                   {"shares_applied", r->applied},   {"shares_allotted", r->allotted}}
                                   .dump();
             if (!r->reason.empty() && std::find(reasons.begin(), reasons.end(), r->reason) == reasons.end())
                 reasons.push_back(r->reason);
@@ -175,7 +172,8 @@ std::string checkedPan(std::string_view text, const char* field) {
     const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     bool valid = pan.size() == 10 && pan.find("XXXXX") == std::string::npos;
-    for (std::size_t i = 0; valid && i < pan.size(); ++i) valid = (i >= 5 && i <= 8) ? digit(pan[i]) : upper(pan[i]);
+    for (std::size_t i = 0; valid && i < pan.size(); ++i)
+        valid = (i >= 5 && i <= 8) ? digit(pan[i]) : upper(pan[i]);
     if (!valid) {
         throw ApiError(400, "Please enter a valid PAN in the format AAAAA9999A (e.g., ABCDE1234F).",
                        Json{{field, "must be five capital letters, four digits and a capital letter"}});
@@ -185,7 +183,8 @@ std::string checkedPan(std::string_view text, const char* field) {
 
 std::string maskedPan(std::string_view pan) {
     if (pan.size() <= 5) return std::string(pan.size(), '*');
-    return std::string(pan.substr(0, 2)) + std::string(pan.size() - 5, '*') + std::string(pan.substr(pan.size() - 3));
+    return std::string(pan.substr(0, 2)) + std::string(pan.size() - 5, '*') +
+           std::string(pan.substr(pan.size() - 3));
 }
 
 Json iposWithAllotmentOut(App& app) {
@@ -256,7 +255,8 @@ std::int64_t computeFor(App& app, const Json* record) {
     std::vector<allotstore::NewResult> rows;
     rows.reserve(bids.size());
     for (std::size_t i = 0; i < bids.size() && i < outcomes.size(); ++i) {
-        rows.push_back({ipoId, bids[i].bidId, outcomes[i].allotted, outcomes[i].status, outcomes[i].reason, now});
+        rows.push_back(
+            {ipoId, bids[i].bidId, outcomes[i].allotted, outcomes[i].status, outcomes[i].reason, now});
     }
     allotstore::insertResults(*conn, rows);
     allotstore::finishRun(*conn, ipoId, static_cast<std::int64_t>(rows.size()));
@@ -276,7 +276,8 @@ std::int64_t computeAllotment(App& app, std::int64_t ipoId) {
 
 AllotmentAnswer fetchAllotment(App& app, const Actor& actor, const std::string& ipo,
                                const std::optional<std::string>& pan) {
-    if (!pan && !actor.isAdmin) throw forbidden("Only administrators can see every result of an IPO; send a PAN.");
+    if (!pan && !actor.isAdmin)
+        throw forbidden("Only administrators can see every result of an IPO; send a PAN.");
     const auto records = app.ipos().snapshot();
     const Json& record = findIpoIn(*records, ipo);
     const std::int64_t ipoId = idOf(record);
@@ -306,7 +307,8 @@ AllotmentAnswer fetchAllotment(App& app, const Actor& actor, const std::string& 
                                      allotmentDateOf(record, rows.front().computedAt), holder));
         }
         return {{{"allotments", std::move(items)}, {"registrar", registrarJson(record)}},
-                rows.empty() ? "No application was found for this PAN in this IPO." : "Allotment status fetched."};
+                rows.empty() ? "No application was found for this PAN in this IPO."
+                             : "Allotment status fetched."};
     }
 
     std::vector<ResultRow> rows;

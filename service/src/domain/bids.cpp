@@ -446,9 +446,9 @@ std::optional<std::int64_t> scopeOf(const Actor& actor, std::optional<std::int64
 namespace {
 
 // A new bid of `account`, with its own sealed copies of the account's details, waiting for the exchange.
-BidRow newBid(const FieldCipher& cipher, const Actor& actor, const bidstore::AccountRow& account, const Json& ipo,
-              const BidAsk& ask, const PricedBid& priced, const std::string& upi, std::int64_t platform,
-              std::int64_t now) {
+BidRow newBid(const FieldCipher& cipher, const Actor& actor, const bidstore::AccountRow& account,
+              const Json& ipo, const BidAsk& ask, const PricedBid& priced, const std::string& upi,
+              std::int64_t platform, std::int64_t now) {
     BidRow r;
     r.userId = account.userId;
     r.placedBy = actor.userId;
@@ -1036,8 +1036,8 @@ std::optional<std::int64_t> seedBid(App& app, std::int64_t accountId, std::int64
     const auto& account = accounts[0];
     const std::string upi = app.cipher().open(account.upiEnc);
     if (!isUpiId(upi)) return std::nullopt;
-    BidRow row = newBid(app.cipher(), {account.userId, false}, account, *record, ask, std::get<PricedBid>(priced),
-                        upi, 3, placedAt);
+    BidRow row = newBid(app.cipher(), {account.userId, false}, account, *record, ask,
+                        std::get<PricedBid>(priced), upi, 3, placedAt);
     bidstore::BidWriter writer(*conn);
     try {
         row.id = writer.insert(row);

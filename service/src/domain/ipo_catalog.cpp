@@ -89,7 +89,8 @@ std::shared_ptr<const IpoCatalog::Records> IpoCatalog::snapshot() const {
     return snapshot_;
 }
 
-void IpoCatalog::write(const std::function<Change(const Records&, Connection&)>& decide, std::int64_t nowUnix) {
+void IpoCatalog::write(const std::function<Change(const Records&, Connection&)>& decide,
+                       std::int64_t nowUnix) {
     std::lock_guard refresh(refreshMutex_);
     std::shared_ptr<const Records> current;
     Change change;
@@ -140,7 +141,11 @@ void IpoCatalog::upsert(const Records& records, std::int64_t nowUnix) {
 }
 
 void IpoCatalog::modify(const std::function<Records(const Records&)>& change, std::int64_t nowUnix) {
-    write([&](const Records& current, Connection&) { return Change{change(current), std::nullopt}; }, nowUnix);
+    write(
+        [&](const Records& current, Connection&) {
+            return Change{change(current), std::nullopt};
+        },
+        nowUnix);
 }
 
 void IpoCatalog::remove(const std::function<std::int64_t(const Records&, Connection&)>& pick) {

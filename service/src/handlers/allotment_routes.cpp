@@ -19,7 +19,8 @@ std::optional<std::int64_t> queryUser(const Context& ctx) {
     const auto text = ctx.query("userId");
     if (!text || text->empty()) return std::nullopt;
     const bool digits = text->size() <= 18 && text->find_first_not_of("0123456789") == std::string::npos;
-    if (!digits || std::stoll(*text) <= 0) throw badRequest("Query parameter 'userId' must be a positive whole number");
+    if (!digits || std::stoll(*text) <= 0)
+        throw badRequest("Query parameter 'userId' must be a positive whole number");
     return std::stoll(*text);
 }
 
@@ -28,7 +29,8 @@ std::optional<std::string> bodyPan(const Json& body) {
     for (const char* field : {"pan", "panNumber"}) {
         const auto it = body.find(field);
         if (it == body.end() || it->is_null()) continue;
-        if (!it->is_string()) throw ApiError(400, std::string(field) + " must be text", Json{{field, "must be text"}});
+        if (!it->is_string())
+            throw ApiError(400, std::string(field) + " must be text", Json{{field, "must be text"}});
         const std::string text = it->get<std::string>();
         if (text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
         if (text.size() > 40) checkedPan("", field);

@@ -21,7 +21,8 @@ const std::array<RegistrarContact, 7>& directory() {
         {"Skyline Financial Services Pvt Ltd", "SKYLINE", "https://www.skylinerta.com",
          "https://www.skylinerta.com"},
         {"Maashitla Securities Pvt Ltd", "MAASHITLA", "https://maashitla.com", "https://maashitla.com"},
-        {"Purva Sharegistry (India) Pvt Ltd", "PURVA", "https://www.purvashare.com", "https://www.purvashare.com"},
+        {"Purva Sharegistry (India) Pvt Ltd", "PURVA", "https://www.purvashare.com",
+         "https://www.purvashare.com"},
         {"Cameo Corporate Services Ltd", "CAMEO", "https://www.cameoindia.com", "https://www.cameoindia.com"},
     }};
     return all;
@@ -89,7 +90,8 @@ std::int64_t minimumNonInstitutional(const IssueShape& issue, std::int64_t amoun
     return std::max(issue.minBidQuantity, lots * issue.lotSize);
 }
 
-AllotmentOutcome allotApplication(std::int64_t ipoId, const IssueShape& issue, const AllotmentApplication& a) {
+AllotmentOutcome allotApplication(std::int64_t ipoId, const IssueShape& issue,
+                                  const AllotmentApplication& a) {
     if (a.rejected) return {"rejected", 0, a.reason.empty() ? "Application rejected" : a.reason};
     if (a.quantity < 1) return {"rejected", 0, "No shares applied for"};
     const double times = categoryTimes(issue, a);
@@ -104,8 +106,9 @@ AllotmentOutcome allotApplication(std::int64_t ipoId, const IssueShape& issue, c
     return {"not allotted", 0, ""};
 }
 
-std::vector<AllotmentOutcome> SimulatedRegistrar::allot(std::int64_t ipoId, const IssueShape& issue,
-                                                        const std::vector<AllotmentApplication>& applications) const {
+std::vector<AllotmentOutcome> SimulatedRegistrar::allot(
+    std::int64_t ipoId, const IssueShape& issue,
+    const std::vector<AllotmentApplication>& applications) const {
     std::vector<AllotmentOutcome> out;
     out.reserve(applications.size());
     for (const auto& a : applications) out.push_back(allotApplication(ipoId, issue, a));

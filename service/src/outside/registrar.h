@@ -69,8 +69,9 @@ class Registrar {
 public:
     virtual ~Registrar() = default;
     // The outcome of each application of one issue, in the order given.
-    virtual std::vector<AllotmentOutcome> allot(std::int64_t ipoId, const IssueShape& issue,
-                                                const std::vector<AllotmentApplication>& applications) const = 0;
+    virtual std::vector<AllotmentOutcome> allot(
+        std::int64_t ipoId, const IssueShape& issue,
+        const std::vector<AllotmentApplication>& applications) const = 0;
     // Whether the registrar answers a status query for this PAN (its lookup hash) now.
     virtual bool answers(std::string_view panHash) const = 0;
 };

@@ -28,10 +28,11 @@ struct DemoBid {
     bool cancelled = false;
 };
 
-// Rohan Mehta's bids on open IPOs come out SUCCESS, FAILED (Ishaan's account failed demat verification after he
-// applied) and CANCELLED, and PENDING for those placed now (outside the bidding window they wait for it, which
-// shows the market-window notice; inside it they go to the exchange and are answered three minutes later). The
-// administrator applied for Vikram Shah, whose PAN Rohan keeps too. The closed IPOs carry bids for allotment.
+// Rohan Mehta's bids on open IPOs come out SUCCESS, FAILED (Ishaan's account failed demat verification after
+// he applied) and CANCELLED, and PENDING for those placed now (outside the bidding window they wait for it,
+// which shows the market-window notice; inside it they go to the exchange and are answered three minutes
+// later). The administrator applied for Vikram Shah, whose PAN Rohan keeps too. The closed IPOs carry bids
+// for allotment.
 constexpr DemoBid kBids[] = {
     {1, "Rohan Mehta", "My Zerodha", 1003, 1, 0},
     {1, "Anjali Mehta", nullptr, 1003, 2, 1},
@@ -67,7 +68,8 @@ constexpr DemoBid kBids[] = {
 std::optional<std::int64_t> accountOf(App& app, std::int64_t owner, const DemoBid& b) {
     auto conn = app.db().connect();
     for (const auto& a : bidstore::liveAccounts(*conn, owner)) {
-        if (a.fullName == b.name && (b.nickname == nullptr || a.nickname.value_or("") == b.nickname)) return a.id;
+        if (a.fullName == b.name && (b.nickname == nullptr || a.nickname.value_or("") == b.nickname))
+            return a.id;
     }
     return std::nullopt;
 }
@@ -86,7 +88,8 @@ void seedDemoBids(App& app) {
     std::vector<std::optional<std::int64_t>> owners;
     for (const auto& u : demoUsers(app)) {
         const auto user = findUserByMobile(app, u.mobile);
-        owners.push_back(user && user->status == "active" ? std::optional<std::int64_t>(user->id) : std::nullopt);
+        owners.push_back(user && user->status == "active" ? std::optional<std::int64_t>(user->id)
+                                                          : std::nullopt);
     }
     const auto records = app.ipos().snapshot();
     const std::int64_t now = app.clock().nowUnix();
@@ -96,10 +99,11 @@ void seedDemoBids(App& app) {
         if (record == nullptr) continue;  // another IPO set (generated records)
         const auto start = ipo::impl::dateOf(*record, "biddingStartDate");
         if (!start) continue;
-        const std::int64_t placedAt =
-            b.minute < 0
-                ? now
-                : ipo::impl::indiaInstant(*start, 10 * 3600 + (30 + b.minute) * 60).time_since_epoch().count();
+        const std::int64_t placedAt = b.minute < 0
+                                          ? now
+                                          : ipo::impl::indiaInstant(*start, 10 * 3600 + (30 + b.minute) * 60)
+                                                .time_since_epoch()
+                                                .count();
         if (placedAt > now) continue;
         const auto account = accountOf(app, *owners[b.owner], b);
         if (!account) continue;
@@ -107,8 +111,8 @@ void seedDemoBids(App& app) {
         if (bid && b.cancelled) seedCancellation(app, *bid, placedAt + 3600, "Cancelled by the User");
     }
     auto conn = app.db().connect();
-    Statement mark(*conn,
-                   "INSERT INTO meta (key, value) VALUES ('demo_bids_seeded', '1') ON CONFLICT (key) DO NOTHING");
+    Statement mark(
+        *conn, "INSERT INTO meta (key, value) VALUES ('demo_bids_seeded', '1') ON CONFLICT (key) DO NOTHING");
     mark.run();
 }
 

@@ -8,7 +8,8 @@ namespace {
 
 constexpr const char* kResultColumns =
     "SELECT r.id, b.id, b.pan_hash, b.pan_enc, b.demat_enc, b.applicant_name, b.application_number, "
-    "b.nse_category, b.nse_sub_category, b.bid_quantity, r.allotted_quantity, b.bid_price, r.status, r.reason, "
+    "b.nse_category, b.nse_sub_category, b.bid_quantity, r.allotted_quantity, b.bid_price, r.status, "
+    "r.reason, "
     "r.computed_at FROM bids b JOIN allotment_results r ON r.bid_id = b.id ";
 constexpr int kInsertColumns = 6;  // all but id
 // Rows per INSERT: well inside every engine's parameter limit.
@@ -36,7 +37,8 @@ ResultRow readResult(const Statement& s) {
 
 std::string insertSql(std::size_t rows) {
     std::string sql =
-        "INSERT INTO allotment_results (ipo_id, bid_id, allotted_quantity, status, reason, computed_at) VALUES ";
+        "INSERT INTO allotment_results (ipo_id, bid_id, allotted_quantity, status, reason, computed_at) "
+        "VALUES ";
     int p = 1;
     for (std::size_t i = 0; i < rows; ++i) {
         sql += i == 0 ? "(" : ", (";
@@ -67,9 +69,10 @@ std::vector<ResultRow> readAll(Statement& s) {
 }  // namespace
 
 std::vector<AnsweredBid> answeredBids(Connection& conn, std::int64_t ipoId) {
-    Statement s(conn,
-                "SELECT id, pan_enc, nse_category, nse_sub_category, bid_quantity, bid_price, status, message FROM "
-                "bids WHERE ipo_id = ?1 AND status IN ('SUCCESS', 'FAILED') ORDER BY id");
+    Statement s(
+        conn,
+        "SELECT id, pan_enc, nse_category, nse_sub_category, bid_quantity, bid_price, status, message FROM "
+        "bids WHERE ipo_id = ?1 AND status IN ('SUCCESS', 'FAILED') ORDER BY id");
     s.bind(1, ipoId);
     std::vector<AnsweredBid> out;
     while (s.step()) {
@@ -94,9 +97,10 @@ bool hasRun(Connection& conn, std::int64_t ipoId) {
 }
 
 bool claimRun(Connection& conn, std::int64_t ipoId, std::int64_t now) {
-    Statement s(conn,
-                "INSERT INTO allotment_runs (ipo_id, computed_at) VALUES (?1, ?2) ON CONFLICT (ipo_id) DO NOTHING "
-                "RETURNING ipo_id");
+    Statement s(
+        conn,
+        "INSERT INTO allotment_runs (ipo_id, computed_at) VALUES (?1, ?2) ON CONFLICT (ipo_id) DO NOTHING "
+        "RETURNING ipo_id");
     s.bind(1, ipoId).bind(2, now);
     const bool claimed = s.step();
     s.run();
@@ -125,15 +129,17 @@ void insertResults(Connection& conn, const std::vector<NewResult>& rows) {
             partial.emplace(conn, insertSql(n));
             s = &*partial;
         }
-        for (std::size_t i = 0; i < n; ++i) bindRow(*s, 1 + static_cast<int>(i) * kInsertColumns, rows[at + i]);
+        for (std::size_t i = 0; i < n; ++i)
+            bindRow(*s, 1 + static_cast<int>(i) * kInsertColumns, rows[at + i]);
         s->run();
     }
 }
 
 std::vector<ResultRow> resultsForPan(Connection& conn, std::int64_t ipoId, const std::string& panHash) {
     // Through the index of live bids per PAN (a bid with a result was never cancelled).
-    Statement s(conn, std::string(kResultColumns) +
-                          "WHERE b.ipo_id = ?1 AND b.pan_hash = ?2 AND b.status <> 'CANCELLED' ORDER BY b.id");
+    Statement s(conn,
+                std::string(kResultColumns) +
+                    "WHERE b.ipo_id = ?1 AND b.pan_hash = ?2 AND b.status <> 'CANCELLED' ORDER BY b.id");
     s.bind(1, ipoId).bind(2, panHash);
     return readAll(s);
 }

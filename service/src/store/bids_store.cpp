@@ -408,8 +408,9 @@ bool ipoHasBids(Connection& conn, std::int64_t ipoId) {
 }
 
 std::vector<std::int64_t> bidOwners(Connection& conn, std::int64_t ipoId) {
-    Statement s(conn,
-                "SELECT DISTINCT user_id FROM bids WHERE ipo_id = ?1 AND status <> 'CANCELLED' ORDER BY user_id");
+    Statement s(
+        conn,
+        "SELECT DISTINCT user_id FROM bids WHERE ipo_id = ?1 AND status <> 'CANCELLED' ORDER BY user_id");
     s.bind(1, ipoId);
     std::vector<std::int64_t> out;
     while (s.step()) out.push_back(s.integer(0));
@@ -418,8 +419,8 @@ std::vector<std::int64_t> bidOwners(Connection& conn, std::int64_t ipoId) {
 
 int deleteBidsOf(Connection& conn, std::int64_t userId) {
     // The registrar's copies of their PANs and demat numbers go with the bids.
-    Statement results(conn,
-                      "DELETE FROM allotment_results WHERE bid_id IN (SELECT id FROM bids WHERE user_id = ?1)");
+    Statement results(
+        conn, "DELETE FROM allotment_results WHERE bid_id IN (SELECT id FROM bids WHERE user_id = ?1)");
     results.bind(1, userId).run();
     Statement events(conn, "DELETE FROM bid_events WHERE bid_id IN (SELECT id FROM bids WHERE user_id = ?1)");
     events.bind(1, userId).run();
