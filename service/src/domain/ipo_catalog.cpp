@@ -124,8 +124,7 @@ void IpoCatalog::write(const std::function<Change(const Records&, Connection&)>&
     std::map<std::int64_t, Json> merged;
     for (const auto& r : *current) merged[r.value("ipoId", std::int64_t{0})] = r;
     for (auto& r : change.upserts) {
-        // The key first: the assignment's right side is evaluated before its left, so a moved-from record
-        // would have no id left to read.
+        // The key is read before the move: the right side of an assignment is evaluated first.
         const auto id = r["ipoId"].get<std::int64_t>();
         merged[id] = std::move(r);
     }
