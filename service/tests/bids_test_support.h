@@ -164,8 +164,10 @@ class BidsTest : public ::testing::Test {
 protected:
     void SetUp() override { start(); }
 
-    void start(const std::filesystem::path& dataDir = {}) {
-        svc_ = std::make_unique<TestService>(std::vector<std::string>{"--no-demo-seed"}, dataDir);
+    void start(const std::filesystem::path& dataDir = {}, const std::vector<std::string>& extraArgs = {}) {
+        std::vector<std::string> args{"--no-demo-seed"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        svc_ = std::make_unique<TestService>(args, dataDir);
         setServiceTime(*svc_, week(10, 11, 0));
         svc_->app().ipos().upsert(testIpos(), svc_->app().clock().nowUnix());
         user_ = svc_->signIn(kUser);

@@ -8,6 +8,7 @@
 
 #include "domain/ipo_catalog.h"
 #include "outside/gmp_feed.h"
+#include "outside/registrar.h"
 
 namespace vellora::svc {
 
@@ -27,6 +28,7 @@ App::App(Settings settings) : settings_(std::move(settings)), clock_(settings_.c
     ipos_ = std::make_unique<IpoCatalog>(*db_);
     ipos_->load();
     gmpFeed_ = std::make_unique<FileGmpFeed>(settings_.gmpFeed);
+    registrar_ = std::make_unique<SimulatedRegistrar>();
 }
 
 App::~App() = default;

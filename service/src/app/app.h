@@ -13,6 +13,7 @@ namespace vellora::svc {
 
 class IpoCatalog;
 class GmpFeed;
+class Registrar;
 
 // Everything a request handler may need, built once at start from the settings.
 class App {
@@ -28,6 +29,7 @@ public:
     Outbox& outbox() { return *outbox_; }
     IpoCatalog& ipos() { return *ipos_; }
     GmpFeed& gmpFeed() { return *gmpFeed_; }
+    Registrar& registrar() { return *registrar_; }
     const std::string& jwtSecret() const { return jwtSecret_; }
     const FieldCipher& cipher() const { return *cipher_; }
 
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<Outbox> outbox_;
     std::unique_ptr<IpoCatalog> ipos_;
     std::unique_ptr<GmpFeed> gmpFeed_;
+    std::unique_ptr<Registrar> registrar_;
 };
 
 }  // namespace vellora::svc

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "domain/actor.h"
 #include "domain/applicant_rules.h"
 
 namespace vellora::svc {
@@ -17,12 +18,6 @@ class Connection;
 class Database;
 class FieldCipher;
 struct ApplicantRow;
-
-// Who asks. An ordinary user reaches only their own accounts; an administrator anyone's.
-struct Actor {
-    std::int64_t userId = 0;
-    bool isAdmin = false;
-};
 
 // One investor account with its identifiers opened.
 struct Applicant {

@@ -445,6 +445,37 @@ std::optional<std::int64_t> scopeOf(const Actor& actor, std::optional<std::int64
 
 namespace {
 
+// A new bid of `account`, with its own sealed copies of the account's details, waiting for the exchange.
+BidRow newBid(const FieldCipher& cipher, const Actor& actor, const bidstore::AccountRow& account,
+              const Json& ipo, const BidAsk& ask, const PricedBid& priced, const std::string& upi,
+              std::int64_t platform, std::int64_t now) {
+    BidRow r;
+    r.userId = account.userId;
+    r.placedBy = actor.userId;
+    r.applicantId = account.id;
+    r.ipoId = ipo.value("ipoId", std::int64_t{0});
+    r.ipoSymbol = textOf(ipo, "symbol");
+    r.ipoName = textOf(ipo, "name");
+    if (r.ipoName.empty()) r.ipoName = r.ipoSymbol;
+    r.exchange = applicationExchange(ipo);
+    r.applicantName = account.fullName;
+    r.panEnc = cipher.seal(cipher.open(account.panEnc));
+    r.panHash = account.panHash;
+    r.dematEnc = cipher.seal(dematNumber(cipher, account));
+    r.upiEnc = cipher.seal(upi);
+    r.nseCategory = priced.nseCategory;
+    r.nseSubCategory = ask.subCategory;
+    r.quantity = ask.quantity;
+    r.price = priced.price;
+    r.amount = priced.amount;
+    r.cutOff = ask.cutOff;
+    r.platform = platform;
+    r.createdAt = now;
+    r.dematVerificationFailed = account.dpVerFlag.value_or("") == "F";
+    queueForWindow(r, now);
+    return r;
+}
+
 // An item that passed every check of its own, with what it will store.
 struct Candidate {
     const Item* item;
@@ -581,30 +612,8 @@ Json placeBids(App& app, const Actor& actor, const Json& items) {
 
         rows.reserve(candidates.size());
         for (const auto& c : candidates) {
-            BidRow r;
-            r.userId = c.account->userId;
-            r.placedBy = actor.userId;
-            r.applicantId = c.account->id;
-            r.ipoId = c.item->ipoId;
-            r.ipoSymbol = textOf(*c.ipo, "symbol");
-            r.ipoName = textOf(*c.ipo, "name");
-            if (r.ipoName.empty()) r.ipoName = r.ipoSymbol;
-            r.exchange = applicationExchange(*c.ipo);
-            r.applicantName = c.account->fullName;
-            r.panEnc = cipher.seal(cipher.open(c.account->panEnc));
-            r.panHash = c.account->panHash;
-            r.dematEnc = cipher.seal(dematNumber(cipher, *c.account));
-            r.upiEnc = cipher.seal(c.upi);
-            r.nseCategory = c.priced.nseCategory;
-            r.nseSubCategory = c.item->ask.subCategory;
-            r.quantity = c.item->ask.quantity;
-            r.price = c.priced.price;
-            r.amount = c.priced.amount;
-            r.cutOff = c.item->ask.cutOff;
-            r.platform = c.item->platform;
-            r.createdAt = now;
-            queueForWindow(r, now);
-            rows.push_back(std::move(r));
+            rows.push_back(newBid(cipher, actor, *c.account, *c.ipo, c.item->ask, c.priced, c.upi,
+                                  c.item->platform, now));
         }
         bidstore::BidWriter writer(*conn);
         try {
@@ -975,6 +984,94 @@ Json applicantsForIpo(App& app, std::optional<std::int64_t> userId, std::int64_t
              {"bidPlacedBy", newestOther ? Json(maskMobile(newestOther->ownerMobile)) : Json(nullptr)}});
     }
     return {{"applicants", std::move(list)}, {"totalCount", total}, {"page", page}, {"pageSize", pageSize}};
+}
+
+bool ipoHasBids(Connection& conn, std::int64_t ipoId) {
+    return bidstore::ipoHasBids(conn, ipoId);
+}
+
+int announceAllotmentOut(App& app, std::int64_t ipoId, const std::string& ipoName) {
+    std::vector<std::int64_t> owners;
+    {
+        auto conn = app.db().connect();
+        owners = bidstore::bidOwners(*conn, ipoId);
+    }
+    Issues issues(app);
+    NewNotification n;
+    n.title = "Allotment for " + ipoName + " is out";
+    n.message = "The registrar has published the allotment. Check each of your accounts.";
+    n.type = "IPO";
+    n.data = {{"ipoId", ipoId}, {"allotment", "out"}};
+    if (const Json* r = issues.record(ipoId)) {
+        const std::string logo = textOf(*r, "logoUrl");
+        if (!logo.empty()) n.logoUrl = logo;
+    }
+    std::vector<Notice> notices;
+    notices.reserve(owners.size());
+    for (const auto owner : owners) notices.push_back({owner, n});
+    deliver(app, notices, issues, {});
+    return static_cast<int>(owners.size());
+}
+
+void eraseBidsOf(Connection& conn, std::int64_t userId) {
+    bidstore::deleteBidsOf(conn, userId);
+}
+
+std::optional<std::int64_t> seedBid(App& app, std::int64_t accountId, std::int64_t ipoId, std::int64_t lots,
+                                    std::int64_t placedAt) {
+    Issues issues(app);
+    const Json* record = issues.record(ipoId);
+    if (record == nullptr || lots < 1) return std::nullopt;
+    const auto terms = issueTerms(*record);
+    if (!terms) return std::nullopt;
+    BidAsk ask{terms->minBidQuantity + (lots - 1) * terms->lotSize, terms->maxPrice, false, "IND"};
+    ask.cutOff = terms->maxPrice * static_cast<double>(ask.quantity) <= static_cast<double>(kRetailLimit);
+    const auto priced = priceBid(*terms, ask);
+    if (!std::holds_alternative<PricedBid>(priced)) return std::nullopt;
+    const std::int64_t now = nowUnix(app);
+    auto conn = app.db().connect();
+    Transaction tx(*conn);
+    const auto accounts = bidstore::accountsByIds(*conn, {accountId});
+    if (accounts.empty() || accounts[0].deleted) return std::nullopt;
+    const auto& account = accounts[0];
+    const std::string upi = app.cipher().open(account.upiEnc);
+    if (!isUpiId(upi)) return std::nullopt;
+    BidRow row = newBid(app.cipher(), {account.userId, false}, account, *record, ask,
+                        std::get<PricedBid>(priced), upi, 3, placedAt);
+    bidstore::BidWriter writer(*conn);
+    try {
+        row.id = writer.insert(row);
+    } catch (const UniqueViolation&) {
+        return std::nullopt;
+    }
+    writer.event({row.id, placedAt, std::nullopt, "PENDING", "Bid placed", "user", account.userId});
+    const std::int64_t id = row.id;
+    std::vector<Notice> quiet;
+    Reminders noReminders;
+    int applied = 0;
+    applyDueSteps(app, writer, std::move(row), issues, now, quiet, noReminders, applied);
+    tx.commit();
+    return id;
+}
+
+void seedCancellation(App& app, std::int64_t bidId, std::int64_t at, const std::string& reason) {
+    auto conn = app.db().connect();
+    Transaction tx(*conn);
+    auto row = bidstore::bidById(*conn, bidId);
+    if (!row || row->status == "CANCELLED") return;
+    BidRow next = *row;
+    next.status = "CANCELLED";
+    next.stage = BidStage::Done;
+    next.modifiedAt = at;
+    next.deletedAt = at;
+    next.deletedReason = reason;
+    next.deletedBy = row->userId;
+    next.message = "Bid cancelled";
+    next.description.clear();
+    bidstore::BidWriter writer(*conn);
+    if (!writer.update(next, row->version)) return;
+    writer.event({row->id, at, row->status, "CANCELLED", reason, "user", row->userId});
+    tx.commit();
 }
 
 void setApplicationCounter(App& app, std::int64_t ipoId, std::int64_t next) {

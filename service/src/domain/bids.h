@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "domain/actor.h"
+
 namespace vellora::svc {
 
 using Json = nlohmann::json;
 class App;
-
-struct Actor {
-    std::int64_t userId = 0;
-    bool isAdmin = false;
-};
+class Connection;
 
 inline constexpr std::size_t kMaxBidsPerRequest = 2000;
 inline constexpr std::int64_t kRefreshWindowSeconds = std::int64_t{15} * 60;
@@ -57,6 +55,21 @@ struct BidScope {
 };
 int settleBids(App& app, const BidScope& scope);
 int sweepBids(App& app);
+
+// For the IPO administration: a record that bids name is never removed, and publishing its allotment tells
+// everyone with a bid in it that was not cancelled (a failed bid has a result too: rejected).
+bool ipoHasBids(Connection& conn, std::int64_t ipoId);
+int announceAllotmentOut(App& app, std::int64_t ipoId, const std::string& ipoName);
+
+// Permanent deletion of a user: their bids go with their accounts (inside the caller's transaction).
+void eraseBidsOf(Connection& conn, std::int64_t userId);
+
+// Demo data: one bid of `lots` (beyond the minimum bid, in lots) stored as if placed at `placedAt`, a moment
+// the caller knows the IPO was open, with every exchange step due since then applied. Nothing when the
+// account or IPO is missing or the PAN already holds a live bid. Sends no notifications.
+std::optional<std::int64_t> seedBid(App& app, std::int64_t accountId, std::int64_t ipoId, std::int64_t lots,
+                                    std::int64_t placedAt);
+void seedCancellation(App& app, std::int64_t bidId, std::int64_t at, const std::string& reason);
 
 // Administration: the next application number an IPO hands out.
 void setApplicationCounter(App& app, std::int64_t ipoId, std::int64_t next);

@@ -77,6 +77,14 @@ Json findIpo(IpoCatalog& catalog, const std::string& id) {
     return require(*catalog.snapshot(), id);
 }
 
+const Json& findIpoIn(const std::vector<Json>& records, const std::string& id) {
+    return require(records, id);
+}
+
+std::int64_t ipoIdOf(IpoCatalog& catalog, const std::string& id) {
+    return findIpo(catalog, id).value("ipoId", std::int64_t{0});
+}
+
 Json createIpo(IpoCatalog& catalog, const Json& body, std::chrono::sys_seconds now) {
     Json out;
     catalog.modify(
@@ -105,11 +113,12 @@ Json updateIpo(IpoCatalog& catalog, const std::string& id, const Json& body, std
     return withoutExtras(out);
 }
 
-void deleteIpo(IpoCatalog& catalog, const std::string& id, const std::function<bool(std::int64_t)>& hasBids) {
-    catalog.remove([&](const Records& records) {
+void deleteIpo(IpoCatalog& catalog, const std::string& id,
+               const std::function<bool(Connection&, std::int64_t)>& hasBids) {
+    catalog.remove([&](const Records& records, Connection& conn) {
         const std::int64_t ipoId = idOf(require(records, id));
         // Its bids would vanish from every bids page; the record stays while any exists.
-        if (hasBids(ipoId)) throw conflict("IPO has bids");
+        if (hasBids(conn, ipoId)) throw conflict("IPO has bids");
         return ipoId;
     });
 }

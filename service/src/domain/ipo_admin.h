@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace vellora::svc {
 
 using Json = nlohmann::json;
 class IpoCatalog;
+class Connection;
 class GmpFeed;
 
 // Administrators' writes to the IPO catalogue. Ids are the IPO id or its symbol (any casing). Failures throw
@@ -16,7 +18,9 @@ class GmpFeed;
 Json createIpo(IpoCatalog& catalog, const Json& body, std::chrono::sys_seconds now);
 Json updateIpo(IpoCatalog& catalog, const std::string& id, const Json& body, std::chrono::sys_seconds now);
 // `hasBids` is asked under the writers' lock, so a record with bids is never removed.
-void deleteIpo(IpoCatalog& catalog, const std::string& id, const std::function<bool(std::int64_t)>& hasBids);
+// `hasBids` reads through the write transaction's connection.
+void deleteIpo(IpoCatalog& catalog, const std::string& id,
+               const std::function<bool(Connection&, std::int64_t)>& hasBids);
 
 Json setGmp(IpoCatalog& catalog, const std::string& id, double gmp, const std::string& setBy,
             std::chrono::sys_seconds now);
@@ -47,5 +51,8 @@ AllotmentOut setAllotmentOut(IpoCatalog& catalog, const std::string& id, bool ou
 
 // The stored record for an id or symbol; 404 when none.
 Json findIpo(IpoCatalog& catalog, const std::string& id);
+std::int64_t ipoIdOf(IpoCatalog& catalog, const std::string& id);
+// The same lookup in a snapshot the caller holds, without a copy.
+const Json& findIpoIn(const std::vector<Json>& records, const std::string& id);
 
 }  // namespace vellora::svc

@@ -89,7 +89,8 @@ std::shared_ptr<const IpoCatalog::Records> IpoCatalog::snapshot() const {
     return snapshot_;
 }
 
-void IpoCatalog::write(const std::function<Change(const Records&)>& decide, std::int64_t nowUnix) {
+void IpoCatalog::write(const std::function<Change(const Records&, Connection&)>& decide,
+                       std::int64_t nowUnix) {
     std::lock_guard refresh(refreshMutex_);
     std::shared_ptr<const Records> current;
     Change change;
@@ -104,7 +105,7 @@ void IpoCatalog::write(const std::function<Change(const Records&)>& decide, std:
         }
         // Another node wrote since this copy was read: decide on what the store holds now.
         if (!current) current = readAll(*conn);
-        change = decide(*current);
+        change = decide(*current, *conn);
         std::vector<ipo_store::StoredIpo> rows;
         rows.reserve(change.upserts.size());
         for (const auto& r : change.upserts) {
@@ -135,15 +136,19 @@ void IpoCatalog::write(const std::function<Change(const Records&)>& decide, std:
 }
 
 void IpoCatalog::upsert(const Records& records, std::int64_t nowUnix) {
-    write([&](const Records&) { return Change{records, std::nullopt}; }, nowUnix);
+    write([&](const Records&, Connection&) { return Change{records, std::nullopt}; }, nowUnix);
 }
 
 void IpoCatalog::modify(const std::function<Records(const Records&)>& change, std::int64_t nowUnix) {
-    write([&](const Records& current) { return Change{change(current), std::nullopt}; }, nowUnix);
+    write(
+        [&](const Records& current, Connection&) {
+            return Change{change(current), std::nullopt};
+        },
+        nowUnix);
 }
 
-void IpoCatalog::remove(const std::function<std::int64_t(const Records&)>& pick) {
-    write([&](const Records& current) { return Change{{}, pick(current)}; }, 0);
+void IpoCatalog::remove(const std::function<std::int64_t(const Records&, Connection&)>& pick) {
+    write([&](const Records& current, Connection& conn) { return Change{{}, pick(current, conn)}; }, 0);
 }
 
 }  // namespace vellora::svc

@@ -45,9 +45,9 @@ public:
     // nothing.
     void modify(const std::function<Records(const Records&)>& change, std::int64_t nowUnix);
 
-    // Removes the record `pick` names (it runs inside the write transaction and may throw to remove
-    // nothing).
-    void remove(const std::function<std::int64_t(const Records&)>& pick);
+    // Removes the record `pick` names (it runs inside the write transaction, whose connection it is given
+    // for its own reads, and may throw to remove nothing).
+    void remove(const std::function<std::int64_t(const Records&, Connection&)>& pick);
 
 private:
     struct Change {
@@ -55,7 +55,7 @@ private:
         std::optional<std::int64_t> removed;
     };
     // One write: `decide` sees the current records; its change is stored and published together.
-    void write(const std::function<Change(const Records&)>& decide, std::int64_t nowUnix);
+    void write(const std::function<Change(const Records&, Connection&)>& decide, std::int64_t nowUnix);
     void refreshIfChanged() const;
     // With refreshMutex_ held.
     void reload() const;

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/crypto.h"
 #include "domain/applicants.h"
+#include "domain/bids.h"
 #include "domain/codes.h"
 #include "domain/limits.h"
 #include "http/api.h"
@@ -303,6 +304,8 @@ void removeUser(App& app, std::int64_t userId, bool permanent, const std::string
             Statement del(*conn, sql);
             del.bind(1, userId).run();
         }
+        // Bids name the accounts, so they go first.
+        eraseBidsOf(*conn, userId);
         eraseApplicantsOf(*conn, userId);
         Statement s(
             *conn,

@@ -15,5 +15,7 @@ void registerIpoAdminRoutes(Router& router);
 void registerBidRoutes(Router& router);
 void registerOriginRoutes(Router& router, bool testClock);
 void registerApplicantRoutes(Router& router);
+// `testHooks`: with the test clock only, a hook that makes the registrar fail for chosen PANs.
+void registerAllotmentRoutes(Router& router, bool testHooks);
 
 }  // namespace vellora::svc

@@ -1,9 +1,10 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "domain/allotment.h"
+#include "domain/bids.h"
 #include "domain/ipo_admin.h"
 #include "domain/ipo_catalog.h"
-#include "domain/notifications.h"
 #include "domain/users.h"
 #include "handlers/handlers.h"
 #include "http/api.h"
@@ -39,34 +40,6 @@ double bodyNumber(const Json& body, const char* field, double limit) {
     return value;
 }
 
-bool ipoHasBids(App& app, std::int64_t ipoId) {
-    auto conn = app.db().connect();
-    Statement s(*conn, "SELECT 1 FROM bids WHERE ipo_id = ?1 LIMIT 1");
-    s.bind(1, ipoId);
-    return s.step();
-}
-
-// Everyone with a bid in the IPO hears it from the bell, even with the allotment page closed.
-void announceAllotmentOut(App& app, std::int64_t ipoId, const std::string& name) {
-    std::vector<std::int64_t> owners;
-    {
-        auto conn = app.db().connect();
-        Statement s(*conn, "SELECT DISTINCT user_id FROM bids WHERE ipo_id = ?1 AND status <> 'CANCELLED'");
-        s.bind(1, ipoId);
-        while (s.step()) owners.push_back(s.integer(0));
-    }
-    for (const auto userId : owners) {
-        addNotification(app, userId,
-                        {"Allotment for " + name + " is out",
-                         "The registrar has published the allotment. Check each of your accounts.", "IPO",
-                         Json{{"ipoId", ipoId}}, std::nullopt});
-    }
-}
-
-std::int64_t resolveIpoId(App& app, const std::string& id) {
-    return findIpo(app.ipos(), id).value("ipoId", std::int64_t{0});
-}
-
 std::string who(const Context& ctx) {
     return "Admin:" + std::to_string(ctx.user().id);
 }
@@ -87,7 +60,7 @@ void registerIpoAdminRoutes(Router& router) {
 
     router.del(R"(/api/ipo/([^/]+))", Access::Admin, [](Context& ctx) {
         deleteIpo(ctx.app().ipos(), ctx.capture(1),
-                  [&](std::int64_t ipoId) { return ipoHasBids(ctx.app(), ipoId); });
+                  [](Connection& conn, std::int64_t ipoId) { return ipoHasBids(conn, ipoId); });
         ctx.ok(nullptr, "IPO deleted successfully");
     });
 
@@ -150,7 +123,16 @@ void registerIpoAdminRoutes(Router& router) {
         const std::string registrar = trim(optString(body, "registrar", 200).value_or(""));
         const auto result = setAllotmentOut(ctx.app().ipos(), id, *flag, registrarId, registrar,
                                             ctx.app().clock().nowSeconds());
-        if (result.changedToOut) announceAllotmentOut(ctx.app(), result.ipoId, result.name);
+        if (result.changedToOut) {
+            announceAllotmentOut(ctx.app(), result.ipoId, result.name);
+            // The registrar's results are fixed the moment the allotment is out; a failure here leaves them
+            // to the first fetch, which computes them the same way.
+            try {
+                computeAllotment(ctx.app(), result.ipoId);
+            } catch (const std::exception& e) {
+                ctx.app().logError(std::string("[Allotment] computing the results failed: ") + e.what());
+            }
+        }
         ctx.ok(Json{{"ipoId", result.ipoId}, {"isAllotmentOut", *flag}},
                *flag ? "Allotment marked as out." : "Allotment marked as not out.");
     });
@@ -161,7 +143,7 @@ void registerIpoAdminRoutes(Router& router) {
         std::string id = ctx.query("ipoid").value_or(ctx.query("ipoId").value_or(""));
         if (id.empty()) id = ctx.query("symbol").value_or("");
         if (id.empty() || id.size() > 30) throw badRequest("ipoid or symbol is required");
-        const std::int64_t ipoId = resolveIpoId(ctx.app(), id);
+        const std::int64_t ipoId = ipoIdOf(ctx.app().ipos(), id);
         auto conn = ctx.app().db().connect();
         Statement s(*conn, "SELECT next_number FROM ipo_application_counters WHERE ipo_id = ?1");
         s.bind(1, ipoId);
@@ -184,7 +166,7 @@ void registerIpoAdminRoutes(Router& router) {
         const double next = bodyNumber(body, "nextValue", 9e15);
         if (next < 1 || next != std::floor(next))
             throw ApiError(400, "nextValue must be a positive whole number", Json{{"nextValue", "invalid"}});
-        const std::int64_t ipoId = resolveIpoId(ctx.app(), id);
+        const std::int64_t ipoId = ipoIdOf(ctx.app().ipos(), id);
         const auto value = static_cast<std::int64_t>(next);
         const std::int64_t now = ctx.app().clock().nowUnix();
         auto conn = ctx.app().db().connect();

@@ -146,6 +146,7 @@ HttpServer::HttpServer(App& app) : app_(app) {
     registerIpoAdminRoutes(router);
     registerApplicantRoutes(router);
     registerBidRoutes(router);
+    registerAllotmentRoutes(router, settings.testClockEndpoint);
     registerOriginRoutes(router, settings.testClockEndpoint);
 
     RequestGate::Options options;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "domain/upi_handles.h"
 #include "ipo/ipo_internal.h"
 
 namespace vellora::svc {
@@ -24,25 +25,6 @@ constexpr std::array<const char*, 7> kWeekdays = {"Sunday",   "Monday", "Tuesday
                                                   "Thursday", "Friday", "Saturday"};
 constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-// The handles of the UPI apps the portal's catalogue knows; a mandate to any other handle has nobody to
-// answer it.
-constexpr std::array<std::string_view, 83> kHandles = {
-    "okaxis",    "okhdfcbank", "okicici",    "oksbi",        "ybl",       "ibl",
-    "axl",       "paytm",      "ptyes",      "ptaxis",       "pthdfc",    "ptsbi",
-    "apl",       "yapl",       "rapl",       "axisb",        "yescred",   "cbcred",
-    "waicici",   "waaxis",     "wahdfcbank", "wasbi",        "upi",       "superyes",
-    "superaxis", "tapicici",   "tataneu",    "slice",        "sliceaxis", "slicepay",
-    "slc",       "yesg",       "fifederal",  "jupiteraxis",  "fkaxis",    "ikwik",
-    "mbk",       "freecharge", "abfspay",    "bajajfinserv", "inhdfc",    "cheqaxis",
-    "fam",       "fampay",     "mvhdfc",     "naviaxis",     "niyoicici", "pingpay",
-    "hfaxis",    "yespop",     "sbi",        "hdfcbank",     "hdfc",      "icici",
-    "axisbank",  "axis",       "kotak",      "kotak811",     "kmbl",      "barodampay",
-    "barodapay", "pnb",        "indus",      "indie",        "yesbank",   "yes",
-    "federal",   "idbi",       "canara",     "cnrb",         "unionbank", "unionbankofindia",
-    "uboi",      "indianbank", "allbank",    "aubank",       "bandhan",   "dbs",
-    "idfcbank",  "idfcfirst",  "rbl",        "postpe",       "bpaxis",
-};
 
 struct IndiaClock {
     std::int64_t day;          // days since 1970-01-01 in India
@@ -284,7 +266,8 @@ std::string windowOpenLabel(std::int64_t windowOpen) {
 }
 
 bool knownUpiHandle(std::string_view handle) {
-    return std::find(kHandles.begin(), kHandles.end(), handle) != kHandles.end();
+    // A mandate reaches only the UPI apps of the catalogue the accounts are checked against.
+    return isKnownUpiHandle(handle);
 }
 
 }  // namespace vellora::svc

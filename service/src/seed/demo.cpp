@@ -136,10 +136,12 @@ void seedDemoData(App& app) {
         auto conn = app.db().connect();
         iposSeeded = flagSet(*conn, "demo_ipos_seeded");
     }
-    if (iposSeeded) return;
-    seedDemoIpos(app);
-    auto conn = app.db().connect();
-    setFlag(*conn, "demo_ipos_seeded");
+    if (!iposSeeded) {
+        seedDemoIpos(app);
+        auto conn = app.db().connect();
+        setFlag(*conn, "demo_ipos_seeded");
+    }
+    seedDemoBids(app);
 }
 
 std::vector<DemoUser> demoUsers(const App& app) {

@@ -21,6 +21,9 @@ std::vector<DemoUser> demoUsers(const App& app);
 // Investor accounts for each demo user, once per data folder (service/README.md lists them).
 void seedDemoAccounts(App& app);
 
+// Bids of the demo users on the demo IPOs (after the accounts and the IPOs), once per data folder.
+void seedDemoBids(App& app);
+
 // Stores the demo IPO records (or the generated set the settings ask for).
 void seedDemoIpos(App& app);
 // Lays out the demo GMP feed file beside the demo IPOs when the settings' feed file does not exist yet.

@@ -401,6 +401,33 @@ std::vector<AccountRow> liveAccounts(Connection& conn, std::optional<std::int64_
     return out;
 }
 
+bool ipoHasBids(Connection& conn, std::int64_t ipoId) {
+    Statement s(conn, "SELECT 1 FROM bids WHERE ipo_id = ?1 LIMIT 1");
+    s.bind(1, ipoId);
+    return s.step();
+}
+
+std::vector<std::int64_t> bidOwners(Connection& conn, std::int64_t ipoId) {
+    Statement s(
+        conn,
+        "SELECT DISTINCT user_id FROM bids WHERE ipo_id = ?1 AND status <> 'CANCELLED' ORDER BY user_id");
+    s.bind(1, ipoId);
+    std::vector<std::int64_t> out;
+    while (s.step()) out.push_back(s.integer(0));
+    return out;
+}
+
+int deleteBidsOf(Connection& conn, std::int64_t userId) {
+    // The registrar's copies of their PANs and demat numbers go with the bids.
+    Statement results(
+        conn, "DELETE FROM allotment_results WHERE bid_id IN (SELECT id FROM bids WHERE user_id = ?1)");
+    results.bind(1, userId).run();
+    Statement events(conn, "DELETE FROM bid_events WHERE bid_id IN (SELECT id FROM bids WHERE user_id = ?1)");
+    events.bind(1, userId).run();
+    Statement bids(conn, "DELETE FROM bids WHERE user_id = ?1");
+    return bids.bind(1, userId).run();
+}
+
 std::optional<std::string> userMobile(Connection& conn, std::int64_t userId) {
     Statement s(conn, "SELECT mobile FROM users WHERE id = ?1");
     s.bind(1, userId);

@@ -182,4 +182,11 @@ std::vector<AccountRow> liveAccounts(Connection& conn, std::optional<std::int64_
 
 std::optional<std::string> userMobile(Connection& conn, std::int64_t userId);
 
+// Whether any bid (cancelled ones too) names the IPO.
+bool ipoHasBids(Connection& conn, std::int64_t ipoId);
+// Owners of the IPO's bids that were not cancelled.
+std::vector<std::int64_t> bidOwners(Connection& conn, std::int64_t ipoId);
+// Every bid of the user and its events, removed for good.
+int deleteBidsOf(Connection& conn, std::int64_t userId);
+
 }  // namespace vellora::svc::bidstore

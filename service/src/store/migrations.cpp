@@ -228,6 +228,26 @@ CREATE TABLE limit_counters (
 );
 CREATE INDEX limit_counters_by_expiry ON limit_counters (expires_at);
 )SQL",
+        // 5: allotment. The registrar's outcome for each answered bid of an IPO whose allotment is out, computed
+        // once (the run row is the once) and never changed afterwards. The name, PAN and demat number are the
+        // bid's own sealed copies, which no longer change once the IPO has closed.
+        R"SQL(
+CREATE TABLE allotment_runs (
+    ipo_id BIGINT PRIMARY KEY,
+    computed_at BIGINT NOT NULL,
+    applications BIGINT NOT NULL DEFAULT 0
+);
+CREATE TABLE allotment_results (
+    id {{ID}},
+    ipo_id BIGINT NOT NULL,
+    bid_id BIGINT NOT NULL,
+    allotted_quantity BIGINT NOT NULL,
+    status TEXT NOT NULL CHECK (status IN ('allotted', 'not allotted', 'rejected')),
+    reason TEXT NOT NULL DEFAULT '',
+    computed_at BIGINT NOT NULL
+);
+CREATE INDEX allotment_results_by_bid ON allotment_results (bid_id);
+)SQL",
     };
     return all;
 }
