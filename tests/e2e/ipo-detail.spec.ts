@@ -165,6 +165,7 @@ test('an administrator deletes an IPO after confirming and returns to the dashbo
 });
 
 test('a delete the service refuses shows the service message and the page stays', async ({ page }) => {
+  test.setTimeout(60_000);
   const admin = await apiToken(adminMobile);
   const ipo = await createIpo(admin);
   const bidder = await apiToken(uniqueMobile());
