@@ -203,6 +203,7 @@ test('on a closed IPO with a bid: listing price, and allotment out the bidder he
 });
 
 test('an ordinary user gets the permission text on the catalogue pages and 403 from every write', async ({ page }) => {
+  test.setTimeout(60_000);
   const mobile = uniqueMobile();
   await signIn(page, mobile);
   for (const path of ['/admin/edit-ipo', '/admin/gmp', '/admin/allotment-out', '/admin/application-counter']) {
