@@ -1,7 +1,8 @@
 // The IPO catalogue pages against the local service: an administrator creates an IPO and sees it on the
-// dashboard, edits it (a blanked field clears), sets its GMP (card and trend follow), syncs from the demo feed and
-// sets the application counter; on a closed IPO with a bid, sets the listing price and marks the allotment out (the
-// bidder hears of it); an ordinary user gets the permission text and 403 from every write.
+// dashboard, edits it (a blanked field clears), sets its GMP (card and trend follow) and syncs from the demo feed;
+// sets the application counter, which numbers the next bid; on a closed IPO with a bid, sets the listing price and
+// marks the allotment out (the bidder hears of it); an ordinary user gets the permission text and 403 from every
+// write.
 import type { Page } from '@playwright/test';
 import {
   accountSeed,
@@ -142,16 +143,6 @@ test('an administrator creates, edits, prices and numbers an IPO', async ({ page
   expect(figure('IPOs checked')).toBe(figure('Updated') + figure('Skipped \\(no feed match\\)'));
   await done.getByRole('button', { name: 'OK' }).click();
 
-  // The application counter: created, then read back.
-  await page.goto('/admin/application-counter');
-  await pickIpo(page, symbol, name);
-  await expect(main(page)).toContainText('No existing counter found for this IPO. It will be created on save.');
-  await field(page, 'Next Value').fill('130888650');
-  await main(page).getByRole('button', { name: 'Save' }).click();
-  await expect(saved(page)).toHaveText('Application counter created successfully.');
-  await pickIpo(page, symbol, name);
-  await expect(field(page, 'Next Value')).toHaveValue('130888650');
-
   // Deleted from the edit page: it leaves the list.
   await page.goto('/admin/edit-ipo');
   await pickIpo(page, symbol, name);
@@ -200,6 +191,44 @@ test('on a closed IPO with a bid: listing price, and allotment out the bidder he
   const heard = await apiCall(bidder, 'GET', 'Notifications');
   expect(JSON.stringify(heard.body)).toContain(`Allotment for ${ipo.name} is out`);
 
+});
+
+/** Milliseconds from now to the next weekday quarter hour between 10:15 and 16:00 in India (now, if inside). */
+function toNextBiddingWindow(): number {
+  const india = 330 * 60_000;
+  const now = Date.now();
+  for (let t = now; t < now + 8 * 86_400_000; t += 15 * 60_000) {
+    const wall = new Date(t + india);
+    const hour = wall.getUTCHours() + wall.getUTCMinutes() / 60;
+    if (wall.getUTCDay() >= 1 && wall.getUTCDay() <= 5 && hour >= 10.25 && hour < 16) return t - now;
+  }
+  throw new Error('e2e: no bidding window within a week');
+}
+
+test('the application counter set on its page numbers the next bid', async ({ page, serviceClock }) => {
+  test.setTimeout(90_000);
+  const admin = await apiToken(adminMobile);
+  // Open until well past the next bidding window, weekends included.
+  const ipo = await createIpo(admin, { biddingEndDate: `${indiaDay(5)}T15:30:00` });
+  await signIn(page, adminMobile);
+  await page.goto('/admin/application-counter');
+  await expect(main(page)).toContainText('Creates the counter if it does not exist yet, otherwise updates it.');
+  await pickIpo(page, ipo.symbol, ipo.name);
+  await expect(main(page)).toContainText('No existing counter found for this IPO. It will be created on save.');
+  await field(page, 'Next Value').fill('130888650');
+  await main(page).getByRole('button', { name: 'Save' }).click();
+  await expect(saved(page)).toHaveText('Application counter created successfully.');
+  await pickIpo(page, ipo.symbol, ipo.name);
+  await expect(field(page, 'Next Value')).toHaveValue('130888650');
+
+  const bidder = await apiToken(uniqueMobile());
+  const account = await createAccount(bidder, accountSeed(Math.floor(Math.random() * 5000) + 12_000));
+  await placeBid(bidder, ipo.ipoId, account.id, 100, 150);
+  // The exchange sends the bid at the next bidding window and draws its number then.
+  await serviceClock(toNextBiddingWindow());
+  const bids = await apiCall(bidder, 'GET', `Bids?ipoId=${String(ipo.ipoId)}`);
+  expect(bids.status).toBe(200);
+  expect(JSON.stringify(bids.body)).toMatch(/"nseApplicationNumber":"?130888650"?/);
 });
 
 test('an ordinary user gets the permission text on the catalogue pages and 403 from every write', async ({ page }) => {
