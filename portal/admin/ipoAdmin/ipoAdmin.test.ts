@@ -109,6 +109,13 @@ describe('IPO write body', () => {
       issueType: 'EQUITY',
     });
   });
+
+  it.each([
+    [{ subType: 'sme', exchange: 'NSE, BSE', issueType: 'reits' }, { subType: 'SME', exchange: 'Both', issueType: 'REITS' }],
+    [{ subType: 'Mainboard', exchange: 'BSE', issueType: 'IPO' }, { subType: 'MainBoard', exchange: 'BSE', issueType: 'EQUITY' }],
+  ])('reads loose spellings %o into the choices offered', (raw, choices) => {
+    expect(formFromRecord(readIpoRecord(raw))).toMatchObject(choices);
+  });
 });
 
 describe('IPO tabs', () => {

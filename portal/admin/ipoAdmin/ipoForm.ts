@@ -2,7 +2,7 @@
 // before saving (the same rules the service holds, so a mistake is named before the round trip) and the write
 // body it sends.
 import type { IpoRecord } from '../../ipo';
-import { parseIpoDate } from '../../ipo';
+import { boardOf, parseIpoDate } from '../../ipo';
 import { isValidIsin } from './isin';
 
 export const issueTypes = ['EQUITY', 'DEBT', 'RIGHTS', 'REITS', 'INVIT'] as const;
@@ -144,6 +144,19 @@ export function dayOf(value: string | undefined): string {
 
 const numberText = (value: number | undefined): string => (value === undefined ? '' : String(value));
 
+// Older records spell the choices loosely ("Mainboard", "NSE, BSE", "equity"); the form offers only the
+// service's own spellings, so a record is read into one of them.
+function exchangeChoice(exchange: string | undefined): string {
+  const t = (exchange ?? '').toUpperCase();
+  if (t.includes('BOTH') || (t.includes('NSE') && t.includes('BSE'))) return 'Both';
+  return t.includes('BSE') ? 'BSE' : 'NSE';
+}
+
+function issueTypeChoice(issueType: string | undefined): string {
+  const t = (issueType ?? '').trim().toUpperCase();
+  return (issueTypes as readonly string[]).includes(t) ? t : 'EQUITY';
+}
+
 export function formFromRecord(record: IpoRecord): IpoForm {
   return {
     logoUrl: record.logoUrl ?? '',
@@ -151,7 +164,7 @@ export function formFromRecord(record: IpoRecord): IpoForm {
     name: record.name ?? '',
     issuer: record.issuer ?? '',
     registrar: record.registrar ?? '',
-    issueType: record.issueType ?? 'EQUITY',
+    issueType: issueTypeChoice(record.issueType),
     biddingStartDate: dayOf(record.biddingStartDate),
     biddingEndDate: dayOf(record.biddingEndDate),
     allotmentDate: dayOf(record.allotmentDate ?? record.allotmentDateFromEvents),
@@ -161,9 +174,9 @@ export function formFromRecord(record: IpoRecord): IpoForm {
     maxPrice: numberText(record.maxPrice),
     faceValue: numberText(record.faceValue),
     minBidQuantity: numberText(record.minBidQuantity),
-    subType: record.subType ?? 'MainBoard',
+    subType: boardOf(record.subType) === 'SME' ? 'SME' : 'MainBoard',
     isin: record.isin ?? '',
-    exchange: record.exchange ?? 'NSE',
+    exchange: exchangeChoice(record.exchange),
     totalIssueSize_Shares: numberText(record.totalIssueSize_Shares ?? record.totalIssueSize),
     totalIssueSize_Amount: numberText(record.totalIssueSize_Amount),
     objectives: record.objectives ?? '',
