@@ -23,9 +23,9 @@ export const pages: PageRegistry = {
   profile: lazy(() => import('../profile/pages/ProfilePage')),
   'admin-users': lazy(() => import('../admin/pages/AdminUsersPage')),
   'admin-send-notification': lazy(() => import('../admin/pages/SendNotificationPage')),
-  'edit-ipo': null,
-  gmp: null,
-  'allotment-out': null,
-  'application-counter': null,
+  'edit-ipo': lazy(() => import('../admin/pages/EditIpoPage')),
+  gmp: lazy(() => import('../admin/pages/GmpPage')),
+  'allotment-out': lazy(() => import('../admin/pages/AllotmentOutPage')),
+  'application-counter': lazy(() => import('../admin/pages/ApplicationCounterPage')),
   'app-version': lazy(() => import('../admin/pages/AppVersionPage')),
 };

@@ -25,6 +25,7 @@ export interface IpoRecord {
   symbol: string | undefined;
   isin: string | undefined;
   name: string | undefined;
+  issuer: string | undefined;
   /** `exchange`, else `Exchange`: "NSE", "BSE", "Both" or both names. */
   exchange: string | undefined;
   /** Board: "SME" in any casing, anything else is mainboard. */
@@ -37,6 +38,8 @@ export interface IpoRecord {
   dailyEndTime: string | undefined;
   allotmentDate: string | undefined;
   listingDate: string | undefined;
+  /** The allotment day the calendar's events give when the record has none of its own. */
+  allotmentDateFromEvents: string | undefined;
   /** Stand-ins for a missing allotment and listing date on the lists. */
   t1ModStartDate: string | undefined;
   t1ModEndDate: string | undefined;
@@ -50,6 +53,8 @@ export interface IpoRecord {
   /** Rupees crore. */
   totalIssueSize_Amount: number | undefined;
   totalIssueSize_Shares: number | undefined;
+  /** The older spelling of the issue size in shares. */
+  totalIssueSize: number | undefined;
   /** `logoUrl`, else `companyLogoUrl`. */
   logoUrl: string | undefined;
   registrar: string | undefined;
@@ -168,6 +173,7 @@ export function readIpoRecord(raw: unknown): IpoRecord {
     symbol: str(raw, 'symbol'),
     isin: str(raw, 'isin'),
     name: str(raw, 'name'),
+    issuer: str(raw, 'issuer'),
     exchange: str(raw, 'exchange', 'Exchange'),
     subType: str(raw, 'subType'),
     issueType: str(raw, 'issueType'),
@@ -177,6 +183,7 @@ export function readIpoRecord(raw: unknown): IpoRecord {
     dailyEndTime: str(raw, 'dailyEndTime'),
     allotmentDate: str(raw, 'allotmentDate'),
     listingDate: str(raw, 'listingDate'),
+    allotmentDateFromEvents: str(raw, 'allotmentDateFromEvents'),
     t1ModStartDate: str(raw, 't1ModStartDate'),
     t1ModEndDate: str(raw, 't1ModEndDate'),
     minPrice: num(raw, 'minPrice'),
@@ -187,6 +194,7 @@ export function readIpoRecord(raw: unknown): IpoRecord {
     minBidQuantity: num(raw, 'minBidQuantity'),
     totalIssueSize_Amount: num(raw, 'totalIssueSize_Amount'),
     totalIssueSize_Shares: num(raw, 'totalIssueSize_Shares'),
+    totalIssueSize: num(raw, 'totalIssueSize'),
     logoUrl: str(raw, 'logoUrl', 'companyLogoUrl'),
     registrar: str(raw, 'registrar'),
     gmp: readGmp(raw),

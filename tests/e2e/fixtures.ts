@@ -246,3 +246,67 @@ export async function createAccount(token: string, seed: AccountSeed, extra: { t
   const data = body.data as Record<string, unknown> & { applicant?: Record<string, unknown> };
   return data.applicant ?? data;
 }
+
+// ---- IPO catalogue ------------------------------------------------------------------------------------------
+
+/** The calendar day in India `offsetDays` from now, YYYY-MM-DD. */
+export function indiaDay(offsetDays = 0): string {
+  return new Date(Date.now() + 330 * 60_000 + offsetDays * 86_400_000).toISOString().slice(0, 10);
+}
+
+/** An ISIN nobody else uses in this run, with its check digit (letters as two digits, then the Luhn sum). */
+export function freshIsin(): string {
+  const chars = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789';
+  let payload = 'INE';
+  for (let i = 0; i < 8; i += 1) payload += chars[Math.floor(Math.random() * chars.length)] ?? '0';
+  const digits = [...payload].map((c) => (/\d/.test(c) ? c : String(c.charCodeAt(0) - 55))).join('');
+  let sum = 0;
+  for (let i = digits.length - 1, twice = true; i >= 0; i -= 1, twice = !twice) {
+    let d = Number(digits[i]);
+    if (twice) d = d * 2 > 9 ? d * 2 - 9 : d * 2;
+    sum += d;
+  }
+  return payload + String((10 - (sum % 10)) % 10);
+}
+
+/** A symbol no other test of this run uses. */
+export function freshSymbol(prefix: string): string {
+  return `${prefix}${Date.now().toString(36).toUpperCase().slice(-5)}${String(Math.floor(Math.random() * 90) + 10)}`;
+}
+
+/** An IPO written by an administrator over the API, open from yesterday to the day after tomorrow by default. */
+export async function createIpo(adminToken: string, change: Record<string, unknown> = {}): Promise<{ ipoId: number; symbol: string; name: string }> {
+  const symbol = freshSymbol('E2E');
+  const body = {
+    symbol,
+    name: `${symbol} Industries`,
+    registrar: 'KFin Technologies',
+    isin: freshIsin(),
+    issueType: 'EQUITY',
+    subType: 'MainBoard',
+    exchange: 'NSE',
+    logoUrl: 'https://cdn.example.in/logo.png',
+    biddingStartDate: `${indiaDay(-1)}T09:15:00`,
+    biddingEndDate: `${indiaDay(2)}T15:30:00`,
+    lotSize: 100,
+    minPrice: 140,
+    maxPrice: 150,
+    faceValue: 10,
+    minBidQuantity: 100,
+    isApplicableForSHA: false,
+    isApplicableForEMP: false,
+    ...change,
+  };
+  const { status, body: answer } = await apiCall(adminToken, 'POST', 'ipo', body);
+  expect(status, JSON.stringify(answer)).toBe(201);
+  const data = answer.data as { ipoId: number };
+  return { ipoId: data.ipoId, symbol, name: String(body.name) };
+}
+
+/** One individual bid at the given quantity and price, placed by the account's owner. */
+export async function placeBid(token: string, ipoId: number, applicantId: unknown, quantity: number, price: number): Promise<void> {
+  const { status, body } = await apiCall(token, 'POST', 'Bids', [
+    { applicantId, ipoId, bidQuantity: quantity, bidPrice: price, bidAtCutOff: false, nseSubCategory: 'IND' },
+  ]);
+  expect(status, JSON.stringify(body)).toBeLessThan(300);
+}

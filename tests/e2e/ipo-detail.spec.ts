@@ -1,7 +1,8 @@
 // The IPO detail page against the local service: opened by its address, kept over a reload, the subscription
-// card's views, service texts drawn as text, and the administrator delete against a routed answer.
+// card's views, service texts drawn as text, and the administrator delete (a routed answer, and the service refusing
+// to delete an IPO that has bids).
 import type { Page, Route } from '@playwright/test';
-import { adminMobile, expect, signIn, stack, test } from './fixtures';
+import { accountSeed, adminMobile, apiCall, apiToken, createAccount, createIpo, expect, placeBid, signIn, stack, test, uniqueMobile } from './fixtures';
 
 type Json = Record<string, unknown>;
 
@@ -164,18 +165,23 @@ test('an administrator deletes an IPO after confirming and returns to the dashbo
 });
 
 test('a delete the service refuses shows the service message and the page stays', async ({ page }) => {
-  const ipo = await openIpoWithSubscription();
+  test.setTimeout(60_000);
+  const admin = await apiToken(adminMobile);
+  const ipo = await createIpo(admin);
+  const bidder = await apiToken(uniqueMobile());
+  const account = await createAccount(bidder, accountSeed(Math.floor(Math.random() * 5000) + 6000));
+  await placeBid(bidder, ipo.ipoId, account.id, 100, 150);
   await signIn(page, adminMobile);
   await page.goto(`/details/${ipo.symbol}`);
   await page.getByRole('button', { name: 'Delete IPO' }).click();
   const deleted = page.waitForResponse((answer) => answer.request().method() === 'DELETE');
   await page.getByRole('dialog', { name: 'Delete IPO?' }).getByRole('button', { name: 'Delete' }).click();
   const answer = await deleted;
-  // The local service has no delete endpoint yet: its own message is what the administrator reads.
-  const { message } = (await answer.json()) as { message: string };
-  expect(answer.ok()).toBe(false);
-  expect(message).not.toBe('');
-  await expect(page.getByRole('alert').filter({ hasText: message })).toBeVisible();
+  // An IPO with bids stays, or its bids would vanish from their owners' lists.
+  expect(answer.status()).toBe(409);
+  await expect(page.getByRole('alert').filter({ hasText: 'IPO has bids' })).toBeVisible();
   await expect(page).toHaveURL(new RegExp(`/details/${ipo.symbol}$`));
   await expect(page.getByRole('heading', { level: 1, name: ipo.name })).toBeVisible();
+  const still = await apiCall(admin, 'GET', `ipo/IpoDetail?symbol=${ipo.symbol}`);
+  expect(still.status).toBe(200);
 });

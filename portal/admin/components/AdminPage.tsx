@@ -8,11 +8,13 @@ import '../admin.css';
 
 export interface AdminPageProps {
   heading: ReactNode;
+  /** Buttons at the right of the heading. */
+  actions?: ReactNode;
   onBack: () => void;
   children: ReactNode;
 }
 
-export function AdminPage({ heading, onBack, children }: AdminPageProps) {
+export function AdminPage({ heading, actions, onBack, children }: AdminPageProps) {
   const [allowed] = useState(() => isAdmin());
   if (!allowed) {
     return (
@@ -31,6 +33,7 @@ export function AdminPage({ heading, onBack, children }: AdminPageProps) {
           <BackIcon />
         </button>
         <h1 className="v-admin__title">{heading}</h1>
+        {actions ? <div className="v-admin__actions">{actions}</div> : null}
       </header>
       {children}
     </div>

@@ -23,3 +23,10 @@ export const AppleIcon = () => (
     <path d="M12 6c0-1.5 1-3 2.5-3.5" />
   </LineIcon>
 );
+
+export const SyncIcon = ({ spinning = false }: { spinning?: boolean }) => (
+  <LineIcon size={16} className={spinning ? 'v-ipo-admin__spin' : undefined}>
+    <path d="M20 12a8 8 0 0 1-14.3 4.9M4 12a8 8 0 0 1 14.3-4.9" />
+    <path d="M18.5 3v4.2h-4.2M5.5 21v-4.2h4.2" />
+  </LineIcon>
+);
