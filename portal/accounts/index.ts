@@ -17,3 +17,4 @@ export {
   type DepositoryType,
 } from './model';
 export { refreshAccountsEvent } from './events';
+export { useRecentUpiIds } from './form/UpiSuggestions';

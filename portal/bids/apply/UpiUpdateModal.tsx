@@ -2,7 +2,7 @@
 import { useId, useRef, useState } from 'react';
 import { api, errorMessage } from '../../core/api';
 import { Modal, useConfidentialMode } from '../../core/widgets';
-import type { AccountView } from '../../accounts';
+import { useRecentUpiIds, type AccountView } from '../../accounts';
 import { checkAccountUpi } from '../rules/actions';
 
 export interface UpiUpdateModalProps {
@@ -20,6 +20,8 @@ export function UpiUpdateModal({ account, ownerId, onClose, onUpdated }: UpiUpda
   const [busy, setBusy] = useState(false);
   const busyRef = useRef(false);
   const titleId = useId();
+  const listId = useId();
+  const recent = useRecentUpiIds(ownerId);
 
   const close = () => {
     if (!busyRef.current) onClose();
@@ -68,8 +70,14 @@ export function UpiUpdateModal({ account, ownerId, onClose, onUpdated }: UpiUpda
         </p>
         <label className="apply-field">
           New UPI ID
-          <input autoFocus value={value} placeholder="e.g., username@paytm" onChange={(e) => setValue(e.target.value)} />
+          <input autoFocus list={listId} value={value} placeholder="e.g., username@paytm" onChange={(e) => setValue(e.target.value)} />
+          <datalist id={listId}>
+            {recent.ids.map((id) => (
+              <option key={id} value={id} />
+            ))}
+          </datalist>
         </label>
+        {recent.header && recent.ids.length ? <small className="apply-muted">{recent.header}</small> : null}
         {error ? (
           <p className="apply-error" role="alert">
             {error}

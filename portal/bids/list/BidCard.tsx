@@ -4,7 +4,7 @@ import { api } from '../../core/api';
 import '../../profile';
 import { navigate } from '../../core/frame';
 import { formatIndianNumber } from '../../core/format';
-import { CheckIcon, MaskedValue, WarningIcon, useConfidentialMode } from '../../core/widgets';
+import { CheckIcon, LineIcon, MaskedValue, WarningIcon, useConfidentialMode } from '../../core/widgets';
 import { BrokerBadge, UpiBadge } from '../../catalogues';
 import type { Bid } from '../model';
 import { cancellable, upiChangeable } from '../rules/actions';
@@ -12,6 +12,15 @@ import { cancelledBy, categoryText, lastUpdatedMs, platformNames, statusLabels }
 import { cardTime } from './items';
 
 const rupees = (n: number): string => `₹${formatIndianNumber(n, 0, 0)}`;
+
+function CopyIcon() {
+  return (
+    <LineIcon size={12}>
+      <rect x="9" y="9" width="11" height="11" rx="2" />
+      <path d="M5 15V6a2 2 0 0 1 2-2h9" />
+    </LineIcon>
+  );
+}
 
 export function CopyButton({ value, title }: { value: string; title: string }) {
   const [done, setDone] = useState(false);
@@ -32,7 +41,7 @@ export function CopyButton({ value, title }: { value: string; title: string }) {
         }, () => undefined);
       }}
     >
-      {done ? <CheckIcon size={12} /> : '⧉'}
+      {done ? <CheckIcon size={12} /> : <CopyIcon />}
     </button>
   );
 }
@@ -159,7 +168,7 @@ export const BidCard = memo(function BidCard({ bid, selected, highlighted, modif
           </div>
           <div>
             <span>UPI ID</span>
-            <strong>{bid.upiUsedForBid ? <MaskedValue value={bid.upiUsedForBid} type="upi" /> : 'N/A'}</strong> <CopyButton value={bid.upiUsedForBid} title="Copy UPI ID" /> <UpiBadge upiId={bid.upiUsedForBid} showName showLogo={false} />
+            <strong>{bid.upiUsedForBid ? <MaskedValue value={bid.upiUsedForBid} type="upi" /> : 'N/A'}</strong> <CopyButton value={bid.upiUsedForBid} title="Copy UPI ID" /> <UpiBadge upiId={bid.upiUsedForBid} />
           </div>
           <div>
             <span>Bid Ref. No. (Exchange)</span>
