@@ -234,3 +234,17 @@ describe('CSV export', () => {
     ['A&B--Co.', false, 'Bids_A_B_Co_Selected_2026-12-15.csv'],
   ])('file name of %s', (name, all, file) => expect(exportFileName(name, all, new Date('2026-12-15T20:00:00Z'))).toBe(file));
 });
+
+describe('polls that change nothing', () => {
+  it('keep the very same list and bid objects, and only replace what changed', async () => {
+    const { reuseUnchanged } = await import('../list/reuse');
+    const { toBid } = await import('../model');
+    const read = (status: string) => [toBid({ id: 1, latestStatus: 'SUCCESS' }), toBid({ id: 2, latestStatus: status })].filter((b) => b !== undefined);
+    const first = read('PENDING');
+    expect(reuseUnchanged(first, read('PENDING'))).toBe(first);
+    const next = reuseUnchanged(first, read('FAILED'));
+    expect(next).not.toBe(first);
+    expect(next[0]).toBe(first[0]);
+    expect(next[1]?.status).toBe('FAILED');
+  });
+});
