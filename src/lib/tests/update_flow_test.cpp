@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "test_update_support.h"
 #include "update/update_check.h"
+#include "update_test_support.h"
 
 namespace vellora::update {
 namespace {
@@ -111,6 +111,11 @@ protected:
     }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+    // The package signed the way a release is: the trusted comment names its version and file.
+    static std::string SignRelease(const std::string& data, const std::string& version) {
+        return key_->Sign(data, false, "version:" + version + "\tfile:vellora-" + version + "-linux-x86_64");
+    }
+
     std::string Manifest(const std::string& version, const std::string& signature) const {
         return R"({"version":")" + version +
                R"(","pub_date":"2026-12-01T10:00:00Z","platforms":{"linux-x86_64":)" + R"({"url":")" +
@@ -153,7 +158,7 @@ protected:
 MinisignKey* UpdateFlowTest::key_ = nullptr;
 
 TEST_F(UpdateFlowTest, NewerVersionIsOfferedVerifiedInstalledAndRestarted) {
-    served_.manifest = Manifest("1.1.0", key_->Sign(package_));
+    served_.manifest = Manifest("1.1.0", SignRelease(package_, "1.1.0"));
     Run run{UpdateOutcome::EndpointInvalid, {}, ScriptedDialogs(true), {}};
     // The placeholder form also proves the running version reaches the request.
     RunCheck(run, Base() + "/v/{{current_version}}/latest.json");
@@ -174,8 +179,8 @@ TEST_F(UpdateFlowTest, NewerVersionIsOfferedVerifiedInstalledAndRestarted) {
 }
 
 TEST_F(UpdateFlowTest, OutcomesOfEveryPath) {
-    const std::string good = key_->Sign(package_);
-    std::string tampered_sig = key_->Sign(package_ + "!");
+    const std::string good = SignRelease(package_, "2.0.0");
+    std::string tampered_sig = SignRelease(package_ + "!", "2.0.0");
     struct Case {  // NOLINT(clang-analyzer-optin.performance.Padding): a test table, read for clarity
         const char* name;
         std::string manifest;
@@ -212,6 +217,31 @@ TEST_F(UpdateFlowTest, OutcomesOfEveryPath) {
          true,
          UpdateOutcome::InstallFailed,
          {"update install failed: signature verification failed: the file does not match its signature"},
+         true,
+         true},
+        // A genuine older package offered as a newer version: its signature says what it is.
+        {"older signed package offered as newer",
+         Manifest("2.0.0", SignRelease(package_, "0.9.0")),
+         200,
+         true,
+         UpdateOutcome::InstallFailed,
+         {"update install failed: the package is signed as version 0.9.0, not as the offered version 2.0.0"},
+         true,
+         true},
+        {"the running version offered as newer",
+         Manifest("2.0.0", SignRelease(package_, "1.0.0")),
+         200,
+         true,
+         UpdateOutcome::InstallFailed,
+         {"update install failed: the package is signed as version 1.0.0, not as the offered version 2.0.0"},
+         true,
+         true},
+        {"signature without a version",
+         Manifest("2.0.0", key_->Sign(package_)),
+         200,
+         true,
+         UpdateOutcome::InstallFailed,
+         {"update install failed: the package's signature names no version"},
          true,
          true},
         {"manifest without url",
@@ -253,7 +283,7 @@ TEST_F(UpdateFlowTest, OutcomesOfEveryPath) {
 }
 
 TEST_F(UpdateFlowTest, InstallerFailureShowsTheFailureBoxAndDoesNotRestart) {
-    served_.manifest = Manifest("1.0.1", key_->Sign(package_));
+    served_.manifest = Manifest("1.0.1", SignRelease(package_, "1.0.1"));
     Run run{UpdateOutcome::EndpointInvalid, {}, ScriptedDialogs(true), {}};
     run.installer.fail_with = "installer exited with code 3";
     RunCheck(run, Base() + "/latest.json");

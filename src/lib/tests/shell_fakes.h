@@ -14,7 +14,7 @@
 #include "menu/window_control.h"
 #include "tray/tray.h"
 
-namespace vellora::testing_upd {
+namespace vellora::fakes {
 
 struct Log {
     std::vector<std::string> calls;
@@ -117,4 +117,4 @@ public:
     std::vector<bool> marks;
 };
 
-}  // namespace vellora::testing_upd
+}  // namespace vellora::fakes

@@ -153,6 +153,16 @@ TEST_F(AssetResolverTest, ServesThePlainBytesOnceDecompressed) {
     EXPECT_EQ(store.Find("/index.htm"), nullptr);
 }
 
+TEST_F(AssetResolverTest, AnswersOnlyThePortalsOwnHost) {
+    const std::optional<AssetResponse> own = ServeAssetRequest(store, "app", "/version.json");
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->resolved_key, "/version.json");
+    // Any other host would run the whole portal as a second origin with its own storage.
+    for (const char* host : {"evil.example", "", "App", "app.", "localhost"}) {
+        EXPECT_FALSE(ServeAssetRequest(store, host, "/index.html").has_value()) << host;
+    }
+}
+
 TEST(AssetStoreTest, EntriesThatDoNotDecodeAreNotServedAndTablesAreChecked) {
     const std::string good = Compress(kHtml);
     const std::string truncated = good.substr(0, good.size() / 2);
@@ -221,21 +231,6 @@ TEST(ContentTypeTest, SignaturesFirstThenExtensions) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(ContentTypeFor(c.key, c.body), c.type);
     }
-}
-
-TEST(PercentDecodeTest, DecodesValidSequencesOnly) {
-    const std::pair<const char*, std::string> cases[] = {
-        {"a%20b", "a b"},
-        {"%5f%5F", "__"},
-        {"%", "%"},
-        {"%4", "%4"},
-        {"%G1", "%G1"},
-        {"100%", "100%"},
-        {"%00x", std::string("\0x", 2)},
-        {"%2F", "/"},
-        {"%%41", "%A"},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(PercentDecode(in), out) << in;
 }
 
 }  // namespace

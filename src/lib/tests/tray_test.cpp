@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "test_shell_fakes_upd.h"
+#include "shell_fakes.h"
 #include "tray/tray.h"
 
 namespace vellora::tray {
 namespace {
 
-using namespace vellora::testing_upd;
+using namespace vellora::fakes;
 
 std::uint32_t BigEndian32(std::string_view s, size_t at) {
     std::uint32_t v = 0;

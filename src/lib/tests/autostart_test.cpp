@@ -8,13 +8,13 @@
 
 #include "autostart/autostart.h"
 #include "autostart/xdg_autostart.h"
-#include "test_shell_fakes_upd.h"
+#include "shell_fakes.h"
 
 namespace vellora::autostart {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace vellora::testing_upd;
+using namespace vellora::fakes;
 
 std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "menu/app_menu.h"
-#include "test_shell_fakes_upd.h"
+#include "shell_fakes.h"
 
 namespace vellora::menu {
 namespace {
 
-using namespace vellora::testing_upd;
+using namespace vellora::fakes;
 
 std::string Describe(const MenuEntry& e) {
     switch (e.kind) {

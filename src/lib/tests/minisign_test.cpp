@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "test_update_support.h"
 #include "update/minisign.h"
+#include "update_test_support.h"
 
 namespace vellora::update {
 namespace {
@@ -106,6 +107,23 @@ TEST_F(MinisignTest, JudgesSignaturesLikeTheTool) {
             EXPECT_EQ(error.empty(), trusted_->ToolAccepts(c.data, c.sig)) << c.name;
         }
     }
+}
+
+TEST(MinisignTrustedComment, ReadsNamedFields) {
+    const struct {
+        const char* comment;
+        const char* key;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"version:1.2.0\tfile:vellora-1.2.0-linux-x86_64", "version", "1.2.0"},
+        {"version:1.2.0 file:vellora-1.2.0-linux-x86_64", "file", "vellora-1.2.0-linux-x86_64"},
+        {"timestamp:1765791000\tfile:package\thashed", "version", std::nullopt},
+        {"subversion:9.9.9 version:1.0.1", "version", "1.0.1"},
+        {"version 2.0.0", "version", std::nullopt},
+        {"version:", "version", std::nullopt},
+        {"", "version", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TrustedCommentField(c.comment, c.key), c.value) << c.comment;
 }
 
 TEST(MinisignKeyId, PrintedLikeTheTool) {

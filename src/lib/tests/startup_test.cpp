@@ -52,7 +52,9 @@ TEST(StartAddressTest, BlankMeansEmbeddedAnythingElseMustParse) {
         auto chosen = ChooseStartAddress(c.value);
         if (const auto* start = std::get_if<StartAddress>(&chosen)) {
             EXPECT_EQ(start->embedded, c.embedded);
-            if (!c.embedded) EXPECT_EQ(start->url, c.url_or_error);
+            if (!c.embedded) {
+                EXPECT_EQ(start->url, c.url_or_error);
+            }
         } else {
             EXPECT_FALSE(c.embedded);
             EXPECT_EQ(std::get<std::string>(chosen), c.url_or_error);
@@ -216,7 +218,9 @@ TEST_F(SetupTest, FailuresStopOrContinueAsEachStepRequires) {
         c.arrange(*this);
         std::optional<std::string> error = Run();
         EXPECT_EQ(error.has_value(), c.error.has_value());
-        if (error && c.error && !c.error->empty()) EXPECT_EQ(*error, *c.error);
+        if (error && c.error && !c.error->empty()) {
+            EXPECT_EQ(*error, *c.error);
+        }
         EXPECT_EQ(log, c.steps);
         EXPECT_EQ(diagnostics.lines, c.lines);
     }

@@ -94,8 +94,17 @@ TEST(NavigationPolicyTest, AllowsOnlyThePortalsOriginsAndHandsOutsideLinksOut) {
         {"data:text/html,hi", nullptr, V::kAllow},
         {"blob:vellora://app/1234", nullptr, V::kAllow},
         {"about:blank", nullptr, V::kAllow},
-        {"asset://localhost/x", nullptr, V::kAllow},
-        {"ipc://localhost/x", nullptr, V::kAllow},
+        // Schemes and hosts that nothing serves here are dropped, never handed to the desktop.
+        {"asset://localhost/x", nullptr, V::kDrop},
+        {"ipc://localhost/x", nullptr, V::kDrop},
+        {"vscode://file/etc/passwd", nullptr, V::kDrop},
+        {"ms-settings:privacy", nullptr, V::kDrop},
+        {"smb://evil.example/share", nullptr, V::kDrop},
+        {"ssh://evil.example", nullptr, V::kDrop},
+        // The asset scheme serves one host: another host would be a second origin with its own storage.
+        {"vellora://evil.example/index.html", nullptr, V::kDrop},
+        {"vellora://app:8080/index.html", nullptr, V::kDrop},
+        {"vellora://user@app/index.html", nullptr, V::kDrop},
         {"https://app.vellora.in/dashboard", nullptr, V::kAllow},
         {"https://APP.VELLORA.IN/", nullptr, V::kAllow},
         {"http://app.vellora.in:8443/x", nullptr, V::kAllow},
@@ -103,8 +112,8 @@ TEST(NavigationPolicyTest, AllowsOnlyThePortalsOriginsAndHandsOutsideLinksOut) {
         {"http://LOCALHOST/", nullptr, V::kAllow},
         {"http://127.0.0.1:8787/api", nullptr, V::kAllow},
         {"http://[::1]:9/", nullptr, V::kAllow},
-        {"http://vellora.localhost/index.html", nullptr, V::kAllow},
-        {"http://asset.localhost/x", nullptr, V::kAllow},
+        {"http://vellora.localhost/index.html", nullptr, V::kOpenExternally},
+        {"http://asset.localhost/x", nullptr, V::kOpenExternally},
         // Bypass attempts: each lands in the browser, never in the window.
         {"https://app.vellora.in.attacker.example/", nullptr, V::kOpenExternally},
         {"https://app.vellora.in@evil.example/", nullptr, V::kOpenExternally},
@@ -139,6 +148,32 @@ TEST(NavigationPolicyTest, AllowsOnlyThePortalsOriginsAndHandsOutsideLinksOut) {
             c.desktop_url == nullptr ? std::nullopt : std::optional<std::string>(c.desktop_url);
         EXPECT_EQ(DecideNavigation(c.url, kPortalHost, desktop_url), c.verdict);
     }
+}
+
+TEST(NavigationPolicyTest, FramesLoadWebAndInlineDocumentsOnly) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://www.youtube-nocookie.com/embed/x", true},
+        {"http://127.0.0.1:8787/doc", true},
+        {"data:text/html,<p>hi</p>", true},
+        {"blob:vellora://app/5b1c", true},
+        {"about:blank", true},
+        {"about:srcdoc", true},
+        {"vellora://app/index.html", true},
+        // A frame never reaches the desktop, not even with a link the main frame would hand out.
+        {"mailto:help@vellora.in", false},
+        {"tel:+911234567890", false},
+        {"ssh://evil.example", false},
+        {"smb://evil.example/share", false},
+        {"ms-settings:privacy", false},
+        {"vscode://file/etc/passwd", false},
+        {"ipc://localhost/x", false},
+        {"asset://localhost/x", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"vellora://evil.example/index.html", false},
+        {"not a url", false},
+    };
+    for (const auto& [url, allowed] : cases) EXPECT_EQ(AllowFrameNavigation(url), allowed) << url;
 }
 
 class FakeEnvironment : public Environment {
