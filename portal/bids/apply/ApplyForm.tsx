@@ -8,6 +8,7 @@ import { settings } from '../../core/config';
 import { Modal, SuccessAnimation, UserFilter, showDialog, useUserFilter } from '../../core/widgets';
 import { boardOf, closingCountdownMs, countdownLabel, isClosingWarning, marketNow } from '../../ipo';
 import type { BidRequest } from '../api';
+import { filterName, useUserList } from '../filterName';
 import { bidPriceOf, categoryCode, categoryLabels, cutOffAllowed, defaultLots, lotRange, priceWithinBand } from '../rules/lots';
 import { matchOption, payloadOption, toIpoOption, type IpoOption } from '../rules/options';
 import { morePansAvailable, panKey, pruneSelection } from '../rules/selection';
@@ -35,6 +36,7 @@ function closingNote(option: IpoOption): string | undefined {
 
 export function ApplyForm({ ipoData, onBack }: ApplyFormProps) {
   const filter = useUserFilter();
+  const users = useUserList(filter.admin);
   const owner = filter.admin ? filter.selection : filter.currentUserId;
   const [load, setLoad] = useState<Load>({ kind: 'loading' });
   const [option, setOption] = useState<IpoOption | null>(null);
@@ -221,7 +223,7 @@ export function ApplyForm({ ipoData, onBack }: ApplyFormProps) {
               filter.setSelection(next);
               setSelected([]);
             }}
-            selectionName={filter.selection === null ? 'All Users' : filter.selection === filter.currentUserId ? 'My Accounts' : 'Selected User'}
+            selectionName={filterName(filter.selection, filter.currentUserId, users)}
             filtered={filter.filtered}
             onReset={() => filter.setSelection(filter.currentUserId)}
           />

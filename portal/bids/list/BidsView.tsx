@@ -8,6 +8,7 @@ import { SearchIcon, UserFilter, useUserFilter } from '../../core/widgets';
 import { boardOf, closingCountdownMs, isClosingWarning, marketNow, nextMarketWindow } from '../../ipo';
 import type { BidCounts } from '../api';
 import type { Bid } from '../model';
+import { filterName, useUserList } from '../filterName';
 import { allSyncKey, inCooldown, modificationOpen } from '../rules/actions';
 import { bidTotals, changedIds, statusCounts, statusLabels, updatedAgo, type BidStatus } from '../rules/status';
 import { askNotificationPermission, clearUnread, notify, showUnread } from './attention';
@@ -33,6 +34,7 @@ function matches(bid: Bid, needle: string): boolean {
 
 export function BidsView({ onApply }: { onApply: (ipo: BidsIpo) => void }) {
   const filter = useUserFilter();
+  const users = useUserList(filter.admin);
   const scope = filter.admin ? filter.selection : filter.currentUserId;
   const [ipos, setIpos] = useState<BidsIpo[] | null>(null);
   const [closedLoading, setClosedLoading] = useState(true);
@@ -308,7 +310,7 @@ export function BidsView({ onApply }: { onApply: (ipo: BidsIpo) => void }) {
             reloadCounts(next);
             if (chosen) void loadBids(chosen, next, false);
           }}
-          selectionName={filter.selection === null ? 'All Users' : filter.selection === filter.currentUserId ? 'My Accounts' : 'Selected User'}
+          selectionName={filterName(filter.selection, filter.currentUserId, users)}
           filtered={filter.filtered}
           onReset={() => {
             filter.setSelection(filter.currentUserId);
@@ -447,7 +449,7 @@ export function BidsView({ onApply }: { onApply: (ipo: BidsIpo) => void }) {
                       disabled={refreshingAll}
                       onClick={() => {
                         setRefreshingAll(true);
-                        void refreshAll(chosen, scope, filter.admin ? (filter.selection === filter.currentUserId ? 'your' : "the selected user's") : 'your', filter.admin).then((ok) => {
+                        void refreshAll(chosen, scope, filter.admin ? `${filterName(filter.selection, filter.currentUserId, users)}'s` : 'your', filter.admin).then((ok) => {
                           setRefreshingAll(false);
                           if (ok) {
                             setAllCooldowns(readAllCooldowns());
