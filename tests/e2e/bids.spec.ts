@@ -3,7 +3,7 @@
 // refresh, UPI change, cancel and CSV export; another user's bid on a shared PAN; a refused submit; scoping.
 import { readFileSync } from 'node:fs';
 import type { Page } from '@playwright/test';
-import { accountSeed, apiCall, apiToken, expect, seedAccounts, listAccounts, signIn, stack, test, tokenUserId, uniqueMobile } from './fixtures';
+import { accountSeed, adminMobile, apiCall, apiToken, expect, seedAccounts, listAccounts, signIn, stack, test, tokenUserId, uniqueMobile } from './fixtures';
 
 interface OpenIpo {
   ipoId: number;
@@ -210,4 +210,32 @@ test("a PAN another user applied for shows who; a refused submit stores nothing;
   // Scoping: this user cannot read the other user's bids.
   const foreign = await apiCall(token, 'GET', `Bids?userId=${tokenUserId(other)}`);
   expect(foreign.status).toBe(403);
+});
+
+test("an administrator looking at all users' bids reveals who placed one", async ({ page, serviceClock }) => {
+  test.setTimeout(120_000);
+  const ipo = await openMainboardIpo();
+  await serviceClock(offsetTo(ipo.lastDay, 8, 0));
+  const mobile = uniqueMobile();
+  const token = await apiToken(mobile);
+  await seedAccounts(token, [accountSeed(60, { nickname: 'Reveal Me' })]);
+  const [account] = await listAccounts(token);
+  const answer = await fetch(stack.apiUrl('ipo/CurrentUpcomingIPO?limit=100&status=Open'));
+  const body = (await answer.json()) as { data?: { ipos?: Record<string, unknown>[] }; ipos?: Record<string, unknown>[] };
+  const lot = Number((body.ipos ?? body.data?.ipos ?? []).find((r) => Number(r.ipoId) === ipo.ipoId)?.lotSize);
+  const placed = await apiCall(token, 'POST', 'Bids', [
+    { applicantId: String(account?.id), ipoId: ipo.ipoId, bidQuantity: lot, bidPrice: 0, bidAtCutOff: true, nseSubCategory: 'IND', platform: 3 },
+  ]);
+  expect(placed.status, JSON.stringify(placed.body)).toBe(200);
+
+  await signIn(page, adminMobile);
+  await page.evaluate(() => localStorage.setItem('adminUserFilter', '__all__'));
+  await page.goto('/bids');
+  await expect(page.getByText('Showing bids for:')).toBeVisible();
+  await openIpoBids(page, ipo);
+  const bid = card(page, String(account?.fullName));
+  await bid.getByRole('button', { name: 'Reveal User' }).click();
+  await expect(bid).toContainText(mobile);
+  await bid.getByRole('button', { name: 'Hide user' }).click();
+  await expect(bid.getByRole('button', { name: 'Reveal User' })).toBeVisible();
 });
