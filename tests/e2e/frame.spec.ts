@@ -30,6 +30,10 @@ test('401 answers while signed in end the session once: notice, login page, filt
   });
   await page.getByRole('button', { name: 'IPO Bids' }).click();
   await expect(page).toHaveURL(/\/bids$/);
+  // The bids page has finished its own reads (the chosen IPO's bids and the closed IPOs) before the 401s start.
+  await expect(page.getByText('No bids have been placed for this IPO under the selected user scope.')).toBeVisible();
+  await page.getByRole('tab', { name: 'Closed' }).click();
+  await expect(page.getByText('Loading closed IPOs...')).toHaveCount(0);
   // Every service answer is now a 401, as after the service revoked the session; the dashboard reads several.
   let refused = 0;
   await page.route(/\/api\//, async (route) => {
