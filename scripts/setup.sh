@@ -11,7 +11,7 @@ packages=(
   postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format clang-tidy libclang-rt-14-dev
-  minisign trayer xvfb xauth xdotool x11-utils
+  minisign trayer xvfb xauth xdotool x11-utils poppler-utils
   chromium fonts-dejavu-core fonts-noto-color-emoji
   nodejs npm
 )

@@ -18,3 +18,5 @@ export {
 } from './model';
 export { refreshAccountsEvent } from './events';
 export { useRecentUpiIds } from './form/UpiSuggestions';
+export { downloadBlob } from './download';
+export { lookupIfsc } from './form/useIfscLookup';

@@ -2,6 +2,7 @@
 import { api, errorMessage, localKeys, readLocal, writeLocal } from '../../core/api';
 import { formatIndianNumber } from '../../core/format';
 import { confidentialMode, openDialog, showDialog } from '../../core/widgets';
+import { downloadBlob } from '../../accounts';
 import type { Bid } from '../model';
 import { allSyncKey, checkBidUpi, parseCooldowns, type CooldownMap } from '../rules/actions';
 import { csvText, exportFileName, numberCell, textCell } from '../rules/csv';
@@ -201,13 +202,5 @@ export function bidsCsv(bids: readonly Bid[]): string {
 }
 
 export function exportBids(ipo: BidsIpo, selected: readonly Bid[], allSelected: boolean): void {
-  const blob = new Blob([bidsCsv(selected)], { type: 'text/csv;charset=utf-8;' });
-  const url = URL.createObjectURL(blob);
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = exportFileName(ipo.displayName, allSelected, new Date());
-  document.body.appendChild(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
+  downloadBlob(new Blob([bidsCsv(selected)], { type: 'text/csv;charset=utf-8;' }), exportFileName(ipo.displayName, allSelected, new Date()));
 }
