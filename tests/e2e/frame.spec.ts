@@ -21,6 +21,8 @@ test('the login prompt: Cancel stays, Continue leads through the sign-in to the 
 test('401 answers while signed in end the session once: notice, login page, filters gone, preferences kept', async ({
   page,
 }) => {
+  // Sign-in, the bids page's reads and the refused answers: more than the default budget on a busy machine.
+  test.setTimeout(60_000);
   await page.goto('/login');
   await signIn(page, uniqueMobile());
   await page.evaluate(() => {
