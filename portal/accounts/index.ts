@@ -17,5 +17,6 @@ export {
   type DepositoryType,
 } from './model';
 export { refreshAccountsEvent } from './events';
+export { useRecentUpiIds } from './form/UpiSuggestions';
 export { downloadBlob } from './download';
 export { lookupIfsc } from './form/useIfscLookup';

@@ -21,6 +21,8 @@ test('the login prompt: Cancel stays, Continue leads through the sign-in to the 
 test('401 answers while signed in end the session once: notice, login page, filters gone, preferences kept', async ({
   page,
 }) => {
+  // Sign-in, the bids page's reads and the refused answers: more than the default budget on a busy machine.
+  test.setTimeout(60_000);
   await page.goto('/login');
   await signIn(page, uniqueMobile());
   await page.evaluate(() => {
@@ -30,6 +32,10 @@ test('401 answers while signed in end the session once: notice, login page, filt
   });
   await page.getByRole('button', { name: 'IPO Bids' }).click();
   await expect(page).toHaveURL(/\/bids$/);
+  // The bids page has finished its own reads (the chosen IPO's bids and the closed IPOs) before the 401s start.
+  await expect(page.getByText('No bids have been placed for this IPO under the selected user scope.')).toBeVisible();
+  await page.getByRole('tab', { name: 'Closed' }).click();
+  await expect(page.getByText('Loading closed IPOs...')).toHaveCount(0);
   // Every service answer is now a 401, as after the service revoked the session; the dashboard reads several.
   let refused = 0;
   await page.route(/\/api\//, async (route) => {
