@@ -22,8 +22,6 @@ export function useCalendarData(): CalendarData {
 
   useEffect(() => {
     let live = true;
-    setLoading(true);
-    setError('');
     Promise.all([api.ipo.fetchActive(100, 0, 'Open'), api.ipo.fetchActive(100, 0, 'Upcoming'), api.ipo.fetchClosed(100)])
       .then(([open, upcoming, closed]) => {
         if (live) setRecords([...open, ...upcoming, ...closed]);
@@ -41,6 +39,10 @@ export function useCalendarData(): CalendarData {
     };
   }, [attempt]);
 
-  const retry = useCallback(() => setAttempt((n) => n + 1), []);
+  const retry = useCallback(() => {
+    setLoading(true);
+    setError('');
+    setAttempt((n) => n + 1);
+  }, []);
   return { records, loading, error, retry };
 }
