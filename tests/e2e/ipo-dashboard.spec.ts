@@ -202,13 +202,13 @@ test('search, sort choices, list/grid switch and paging', async ({ page }) => {
   await expect(page.getByText('Showing 1-25 of 30 IPOs')).toBeVisible();
 });
 
-test('an outage shows "Failed to load IPOs" and the page stays usable', async ({ page }) => {
+test('an outage says the service cannot be reached and the page stays usable', async ({ page }) => {
   await page.route('**/api/ipo/**', (route) => route.abort('connectionrefused'));
   await page.goto('/dashboard');
-  await expect(page.getByText('Failed to load IPOs')).toBeVisible();
+  await expect(page.getByText('Cannot reach the Vellora service')).toBeVisible();
   await expect(tab(page, /^Open IPO/)).toHaveText('Open IPO (0)');
   await tab(page, /^Closed IPO/).click();
-  await expect(page.getByText('Failed to load IPOs')).toBeVisible();
+  await expect(page.getByText('Cannot reach the Vellora service')).toBeVisible();
   await page.getByRole('searchbox', { name: 'Search IPOs' }).fill('abc');
   await expect(page.getByRole('searchbox', { name: 'Search IPOs' })).toHaveValue('abc');
 

@@ -8,20 +8,24 @@ import '../dashboard/dashboard.css';
 import './calendar.css';
 
 /** How far back closed IPOs' dates are still listed. */
-export const RECENT_DAYS = 30;
+export const RECENT_DAYS = 7;
 
 export function Calendar() {
   const { records, loading, error, retry } = useCalendarData();
   const [tab, setTab] = useState<CalendarTab>('ipo');
-  const [page, setPage] = useState(1);
+  const [chosenPage, setPage] = useState<number | undefined>();
 
-  const ipoEvents = useMemo(() => {
+  const { ipoEvents, todayPage } = useMemo(() => {
     const today = Math.floor(marketNow() / DAY_MS) * DAY_MS;
-    return calendarEvents(records, today - RECENT_DAYS * DAY_MS);
+    const list = calendarEvents(records, today - RECENT_DAYS * DAY_MS);
+    // The calendar opens on the page holding today's (or the next) events; recent days are a page back.
+    const next = list.findIndex((e) => e.at >= today);
+    return { ipoEvents: list, todayPage: next < 0 ? 1 : Math.floor(next / EVENTS_PER_PAGE) + 1 };
   }, [records]);
   // The service has no market-wide events (bonus issues, results) yet; the tab stays, empty.
   const events = tab === 'ipo' ? ipoEvents : [];
   const pages = calendarPages(events.length);
+  const page = Math.min(chosenPage ?? (tab === 'ipo' ? todayPage : 1), pages);
   const tabs: [CalendarTab, string, number][] = [
     ['ipo', 'IPO Calendar', ipoEvents.length],
     ['market', 'Stock Market Events', 0],
