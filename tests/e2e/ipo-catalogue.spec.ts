@@ -37,6 +37,8 @@ function estimateRow(scope: Locator, label: string): Locator {
 }
 
 test('the GMP estimates on a card and on the detail page', async ({ page }) => {
+  // Three pages are drawn one after another.
+  test.setTimeout(60_000);
   const record = (await openList()).find((r) => isSme(r) && gmpOf(r) !== undefined);
   if (!record) throw new Error('e2e: the demo data has no open SME IPO with a GMP');
   const gmp = gmpOf(record) as number;

@@ -4,14 +4,19 @@ import { expect, signIn, test, uniqueMobile } from './fixtures';
 
 test('the calendar lists its events by date on both tabs', async ({ page }) => {
   await signIn(page, uniqueMobile());
+  // The closed list is held back until the loader has been seen.
+  let release = (): void => undefined;
+  const held = new Promise<void>((resolve) => {
+    release = resolve;
+  });
   await page.route('**/api/ipo/ClosedIPO*', async (route) => {
-    // Held back a moment so the loader can be seen.
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    await held;
     await route.fallback();
   });
   await page.goto('/calendar');
   await expect(page.getByRole('heading', { level: 1, name: 'Calendar & Events' })).toBeVisible();
   await expect(page.getByText('Loading calendar...')).toBeVisible();
+  release();
   await expect(page).toHaveTitle(/IPO Calendar/);
 
   await expect(page.getByRole('tab', { name: /^IPO Calendar \(\d\d+\)$/ })).toHaveAttribute('aria-selected', 'true');
