@@ -142,11 +142,14 @@ test('search, sort choices, list/grid switch and paging', async ({ page }) => {
 
   const search = page.getByRole('searchbox', { name: 'Search IPOs' });
   await search.fill('nse');
-  const nse = lists.open.filter((r) => titleOf(r).toLowerCase().includes('nse'));
+  // "nse" finds the IPOs listed on NSE, those listed on both exchanges included.
+  const onNse = (r: Json): boolean => /nse|both/i.test(String(r.exchange)) || titleOf(r).toLowerCase().includes('nse');
+  const nse = lists.open.filter(onNse);
   await expect(page.getByRole('heading', { name: `Open IPO (${nse.length})` })).toBeVisible();
   if (nse.length > 0) {
     await expect(page.getByText(`Showing 1-${nse.length} of ${nse.length} IPOs (filtered by "nse")`)).toBeVisible();
-    for (const name of await tableRows(page).getByRole('link').allTextContents()) expect(name.toLowerCase()).toContain('nse');
+    const names = await tableRows(page).getByRole('link', { name: /\(/ }).allTextContents();
+    expect(names.sort()).toEqual(nse.map(titleOf).sort());
   }
   await search.fill('');
 

@@ -96,6 +96,9 @@ describe('IPO dashboard', () => {
     const card = await screen.findByRole('article', { name: 'Last Day Ltd (NSE)' });
     expect(within(card).getByText(/Closes in 10s/)).toHaveClass('ipod-countdown--urgent');
     expect(within(card).getByRole('alert')).toHaveTextContent('Bidding closes in under 10 minutes.');
+    // Every read has answered (the closed list and the cards' subscription figures) before renders are counted.
+    await screen.findByRole('tab', { name: 'Closed IPO (1)' });
+    await within(card).findByText('12.45x');
     const pageRenders = vi.mocked(model.sectionTitle).mock.calls.length;
 
     act(() => vi.advanceTimersByTime(3000));
