@@ -7,10 +7,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libbrotli-dev libsodium-dev
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev libbrotli-dev libsodium-dev
+  postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format clang-tidy libclang-rt-14-dev
-  minisign trayer xvfb xauth xdotool x11-utils
+  minisign trayer xvfb xauth xdotool x11-utils poppler-utils
   chromium fonts-dejavu-core fonts-noto-color-emoji
   nodejs npm
 )

@@ -12,6 +12,7 @@
 #include "opener.h"
 #include "setup.h"
 #include "shell.h"
+#include "single_instance.h"
 #include "termination.h"
 #include "tray/tray.h"
 #include "tray_icon.h"
@@ -47,6 +48,22 @@ int main(int argc, char** argv) {
     // Closing the window only hides it; the process ends through an explicit quit.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One shell per app data folder: a second start brings the running window to the front and ends.
+    std::unique_ptr<vellora::qt::SingleInstance> instance;
+    if (auto root = vellora::qt::SystemUserDataRoot(); std::holds_alternative<std::filesystem::path>(root)) {
+        instance = std::make_unique<vellora::qt::SingleInstance>(std::get<std::filesystem::path>(root) /
+                                                                 std::string(vellora::build::kIdentifier));
+        auto claimed = instance->Claim();
+        if (const auto* error = std::get_if<std::string>(&claimed)) {
+            diagnostics.Line("error while building Vellora desktop: " + *error);
+            return kStartupFailure;
+        }
+        if (std::get<vellora::qt::SingleInstance::Outcome>(claimed) ==
+            vellora::qt::SingleInstance::Outcome::kHandedOver) {
+            return 0;
+        }
+    }
+
     vellora::ProcessEnvironment env;
     vellora::qt::SystemOpener opener;
     vellora::AssetStore assets(vellora::EmbeddedAssets());
@@ -63,6 +80,14 @@ int main(int argc, char** argv) {
             registration = std::move(std::get<std::unique_ptr<vellora::autostart::LoginRegistration>>(made));
         }
         vellora::qt::TrayIcon tray_icon;
+        if (instance) instance->OnActivationRequest([&windows] { vellora::BringToFront(windows); });
+        shell.SetNotificationSink([&tray_icon](const std::string& title, const std::string& body) {
+            return tray_icon.ShowMessage(title, body);
+        });
+        tray_icon.OnMessageClicked([&windows, &shell] {
+            vellora::BringToFront(windows);
+            shell.ClickCurrentNotification();
+        });
         vellora::menu::MenuContext menu_context{windows, opener, diagnostics,
                                                 std::string(vellora::build::kPublicPortalUrl),
                                                 std::string(vellora::build::kProductSiteUrl)};
@@ -95,8 +120,10 @@ int main(int argc, char** argv) {
         }
         vellora::qt::QuitOnTerminationSignals([&shell] { shell.Quit(0); });
         exit_code = QApplication::exec();
+        if (instance) instance->OnActivationRequest(nullptr);
     }
-    // After the shell is gone, so the new version finds the web view's storage flushed.
+    // After the shell is gone, so the new version finds the web view's storage flushed and the folder free.
+    if (instance) instance->Release();
     vellora::qt::RestartIfRequested();
     return exit_code;
 }

@@ -17,3 +17,5 @@ export {
   type DepositoryType,
 } from './model';
 export { refreshAccountsEvent } from './events';
+export { downloadBlob } from './download';
+export { lookupIfsc } from './form/useIfscLookup';

@@ -19,7 +19,7 @@ export const pages: PageRegistry = {
   'view-bid': null,
   allotment: null,
   calendar: lazy(() => import('../ipo/pages/Calendar')),
-  'form-print': null,
+  'form-print': lazy(() => import('../forms/pages/FormPrintPage')),
   profile: lazy(() => import('../profile/pages/ProfilePage')),
   'admin-users': lazy(() => import('../admin/pages/AdminUsersPage')),
   'admin-send-notification': lazy(() => import('../admin/pages/SendNotificationPage')),

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
         std::cout << "listening on http://127.0.0.1:" << port << std::endl;
         std::cout << "data folder " << settings.dataDir.string() << "; SMS outbox "
                   << settings.smsOutbox.string() << std::endl;
+        std::cout << "store " << app.db().describe() << std::endl;
         std::cout << "administrator mobiles:";
         for (const auto& m : settings.adminMobiles) std::cout << ' ' << m;
         std::cout << std::endl;

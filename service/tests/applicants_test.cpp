@@ -483,10 +483,28 @@ TEST_F(Accounts, IdentifiersAreEncryptedAtRestAndNeverLogged) {
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("/api/Applicants"), std::string::npos);  // the request lines were captured
 
-    // The database file and its write-ahead log, byte for byte.
+    // The database file and its write-ahead log, byte for byte; on PostgreSQL every row of every table of
+    // the test's schema as the server prints it.
     std::string bytes;
-    for (const auto& entry : std::filesystem::directory_iterator(svc_->dataDir())) {
-        if (entry.path().filename().string().rfind("vellora.db", 0) == 0) bytes += fileBytes(entry.path());
+    if (onPostgres()) {
+        auto conn = svc_->app().db().connect();
+        std::vector<std::string> tables;
+        {
+            Statement s(
+                *conn,
+                "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()");
+            while (s.step()) tables.push_back(s.text(0));
+        }
+        for (const auto& table : tables) {
+            // Names read from the catalogue just now, quoted as identifiers.
+            Statement s(*conn, "SELECT CAST(t AS TEXT) FROM \"" + table + "\" t");
+            while (s.step()) bytes += s.text(0);
+        }
+    } else {
+        for (const auto& entry : std::filesystem::directory_iterator(svc_->dataDir())) {
+            if (entry.path().filename().string().rfind("vellora.db", 0) == 0)
+                bytes += fileBytes(entry.path());
+        }
     }
     ASSERT_GT(bytes.size(), 10000U);
     std::string panUtf16;

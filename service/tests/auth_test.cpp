@@ -246,6 +246,16 @@ INSTANTIATE_TEST_SUITE_P(
                       const auto second = t.find('.', first + 1);
                       return "Bearer " + header + t.substr(first, second - first) + ".";
                   }},
+        TokenCase{"SignatureWithUnusedBitsSet",
+                  [](TestService&, const std::string& t) {
+                      // 32 signature bytes take 43 characters, whose last carries two unused bits: setting
+                      // one changes the text but not the bytes a lenient decoder reads.
+                      static const std::string kAlphabet =
+                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+                      std::string changed = t;
+                      changed.back() = kAlphabet[kAlphabet.find(changed.back()) ^ 1];
+                      return "Bearer " + changed;
+                  }},
         TokenCase{"Expired",
                   [](TestService& s, const std::string& t) {
                       s.app().clock().setOffsetMs(8LL * 24 * 3600 * 1000);

@@ -196,7 +196,9 @@ protected:
         }
         return nullptr;
     }
-    std::int64_t account(std::int64_t owner, AccountSpec spec = {}) { return addAccount(*svc_, owner, spec); }
+    std::int64_t account(std::int64_t owner, const AccountSpec& spec = {}) {
+        return addAccount(*svc_, owner, spec);
+    }
 
     std::unique_ptr<TestService> svc_;
     std::string user_, other_, admin_;

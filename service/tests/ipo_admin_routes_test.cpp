@@ -109,8 +109,9 @@ TEST(IpoAdmin, FeedSyncReportsAndABrokenFeedChangesNothing) {
     EXPECT_EQ(one.body["updated"], false);
     EXPECT_EQ(one.body["message"], "No matching GMP record found for this IPO.");
 
-    for (const std::string& broken : {std::string(""), std::string("[{\"symbol\":1}]"),
-                                      std::string("not,a,feed"), std::string(5 * 1024 * 1024, ' ')}) {
+    for (const std::string& broken :
+         {std::string(""), std::string("[{\"symbol\":1}]"), std::string("not,a,feed"),
+          std::string(std::size_t{5} * 1024 * 1024, ' ')}) {
         write(broken);
         EXPECT_EQ(svc.post("/api/Gmp/sync-all", Json::object(), admin).status, 503);
     }

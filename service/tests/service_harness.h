@@ -23,7 +23,17 @@ struct Reply {
     std::string header(const std::string& name) const;
 };
 
-// A temporary data folder that removes itself.
+// The store the suites run on. ctest runs every suite twice: on SQLite in the data folder, and, with
+// VELLORA_TEST_POSTGRES naming the state folder of scripts/test-postgres.sh, on PostgreSQL, where each data
+// folder gets a schema of its own in the test server's database (a schema is made in milliseconds, a
+// database in about a second).
+bool onPostgres();
+// The connection string for the data folder's schema, made on first use; empty on SQLite.
+std::string databaseUrlFor(const std::filesystem::path& dataDir);
+// The arguments that put a service on the test store: none on SQLite, --database-url on PostgreSQL.
+std::vector<std::string> storeArgs(const std::filesystem::path& dataDir);
+
+// A temporary data folder that removes itself (and, on PostgreSQL, its schema).
 class TempDir {
 public:
     TempDir();
@@ -69,6 +79,30 @@ private:
     std::thread thread_;
     int port_ = 0;
 };
+
+// The real executable as a child process on an OS-chosen port (read from its first output line), on the
+// test store of its data folder. Its request log goes to <data folder>/service.log.
+class ServiceProcess {
+public:
+    explicit ServiceProcess(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs = {});
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    int port() const { return port_; }
+    // Sends the signal and waits for the process; answers its wait status.
+    int kill(int sig);
+
+private:
+    int pid_ = -1;
+    int readFd_ = -1;
+    int port_ = 0;
+};
+
+// One request to a service on `port`: the JSON answer with its HTTP status under "_status", or null when no
+// answer came.
+Json callPort(int port, const std::string& method, const std::string& path, const Json& body = nullptr,
+              const std::string& token = "");
 
 inline constexpr const char* kAdmin = "9000000001";
 inline constexpr const char* kUser = "9000000002";

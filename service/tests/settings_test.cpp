@@ -124,7 +124,54 @@ INSTANTIATE_TEST_SUITE_P(
                      kHome,
                      "",
                      [](const Settings& s) { EXPECT_EQ(s.generatedIpos, 300); }},
-        SettingsCase{"GeneratedIposTooMany", {"--generated-ipos", "100000"}, kHome, "out of range", nullptr}),
+        SettingsCase{"GeneratedIposTooMany", {"--generated-ipos", "100000"}, kHome, "out of range", nullptr},
+        SettingsCase{"GuardDefaults",
+                     {},
+                     kHome,
+                     "",
+                     [](const Settings& s) {
+                         EXPECT_EQ(s.allowedHosts, defaultAllowedHosts());
+                         EXPECT_EQ(s.requestTimeoutMs, 10'000);
+                         EXPECT_EQ(s.clientCodeLimit, 30);
+                         EXPECT_EQ(s.dailyCodeFailures, 20);
+                     }},
+        SettingsCase{
+            "GuardFlags",
+            {"--allowed-hosts", "vellora.test, 10.0.0.5:8443", "--request-timeout-ms", "2500",
+             "--client-code-limit", "500", "--daily-code-failures", "5", "--code-failure-alarm", "9",
+             "--max-connections", "100"},
+            kHome,
+            "",
+            [](const Settings& s) {
+                EXPECT_EQ(s.allowedHosts, (std::vector<std::string>{"vellora.test", "10.0.0.5:8443"}));
+                EXPECT_EQ(s.requestTimeoutMs, 2500);
+                EXPECT_EQ(s.clientCodeLimit, 500);
+                EXPECT_EQ(s.dailyCodeFailures, 5);
+                EXPECT_EQ(s.codeFailureAlarm, 9);
+                EXPECT_EQ(s.maxConnections, 100u);
+            }},
+        SettingsCase{
+            "HostWithPath", {"--allowed-hosts", "vellora.test/x"}, kHome, "is not a host name", nullptr},
+        SettingsCase{"TimeoutTooShort", {"--request-timeout-ms", "10"}, kHome, "out of range", nullptr},
+        SettingsCase{"SqliteUnlessADatabaseIsNamed",
+                     {},
+                     kHome,
+                     "",
+                     [](const Settings& s) {
+                         EXPECT_TRUE(s.databaseUrl.empty());
+                         EXPECT_EQ(s.databasePool, 10);
+                     }},
+        SettingsCase{
+            "DatabaseFromEnvironment",
+            {"--database-pool", "4"},
+            {{"HOME", "/h"}, {"VELLORA_DATABASE_URL", "postgresql://vellora@db.internal:5432/vellora"}},
+            "",
+            [](const Settings& s) {
+                EXPECT_EQ(s.databaseUrl, "postgresql://vellora@db.internal:5432/vellora");
+                EXPECT_EQ(s.databasePool, 4);
+            }},
+        SettingsCase{"BlankDatabaseUrl", {"--database-url", "  "}, kHome, "must not be empty", nullptr},
+        SettingsCase{"DatabasePoolOutOfRange", {"--database-pool", "0"}, kHome, "out of range", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsHelp, ListsEveryFlagAndItsVariable) {
@@ -136,7 +183,9 @@ TEST(SettingsHelp, ListsEveryFlagAndItsVariable) {
     for (const char* text :
          {"--port", "--data-dir", "--jwt-secret", "VELLORA_JWT_SECRET", "--admin-mobiles",
           "--allowed-origins", "--sms-outbox", "--clock-offset-ms", "--demo-seed", "--print-demo-users",
-          "--enable-test-clock", "--otp-send-limit", "--generated-ipos"}) {
+          "--enable-test-clock", "--otp-send-limit", "--generated-ipos", "--allowed-hosts",
+          "--request-timeout-ms", "--client-code-limit", "--daily-code-failures", "--code-failure-alarm",
+          "--max-connections", "--database-url", "VELLORA_DATABASE_URL", "--database-pool", "--data-key"}) {
         EXPECT_NE(help.find(text), std::string::npos) << text;
     }
 }

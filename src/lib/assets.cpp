@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "origin.h"
+#include "text.h"
+
 namespace vellora {
 
 std::optional<std::string> ValidateAssetTable(std::span<const AssetEntry> entries) {
@@ -69,25 +72,8 @@ std::optional<std::string_view> AssetStore::Get(std::string_view key) const {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix, std::size_t at = 0) {
     return text.size() >= at + prefix.size() && text.substr(at, prefix.size()) == prefix;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
 }
 
 std::uint32_t ReadLe32(std::string_view b, std::size_t at) {
@@ -157,7 +143,7 @@ std::string_view TextType(std::string_view body) {
     }
     if (StartsWith(body, "<?xml")) return "text/xml";
     for (std::string_view tag : {"<!doctype html", "<html", "<head", "<body"}) {
-        if (StartsWithNoCase(body, tag) && body.size() > tag.size()) {
+        if (StartsWithIgnoringAsciiCase(body, tag) && body.size() > tag.size()) {
             const char next = body[tag.size()];
             if (next == ' ' || next == '>' || next == '\t' || next == '\n' || next == '\r')
                 return "text/html";
@@ -221,24 +207,6 @@ constexpr std::array kExtensionTypes{
 
 }  // namespace
 
-std::string PercentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = HexValue(text[i + 1]);
-            const int lo = HexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
 std::string_view ContentTypeFor(std::string_view resolved_key, std::string_view body) {
     const bool svg = resolved_key.size() >= 4 && resolved_key.substr(resolved_key.size() - 4) == ".svg";
     if (!svg) {
@@ -270,6 +238,12 @@ std::optional<AssetResponse> ResolveAsset(const AssetStore& store, std::string_v
         return AssetResponse{key, *body, ContentTypeFor(key, *body)};
     }
     return std::nullopt;
+}
+
+std::optional<AssetResponse> ServeAssetRequest(const AssetStore& store, std::string_view host,
+                                               std::string_view url_path) {
+    if (host != kAssetHost) return std::nullopt;
+    return ResolveAsset(store, url_path);
 }
 
 }  // namespace vellora

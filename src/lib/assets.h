@@ -54,13 +54,15 @@ struct AssetResponse {
     std::string_view content_type;
 };
 
-// Percent-decodes bytes; a "%" not followed by two hex digits stays as it is.
-std::string PercentDecode(std::string_view text);
-
 // The request path (as it appears in the URL, still percent-encoded) to the table entry that answers it:
 // the path itself, then path + ".html", then path + "/index.html", then "index.html".
 // Nothing only when even "/index.html" is missing from the table.
 std::optional<AssetResponse> ResolveAsset(const AssetStore& store, std::string_view url_path);
+
+// What the asset scheme answers for a request to `host`: the portal's own host is resolved as above; any
+// other host is a second origin with storage of its own and gets nothing (not found).
+std::optional<AssetResponse> ServeAssetRequest(const AssetStore& store, std::string_view host,
+                                               std::string_view url_path);
 
 // Content type from the resolved key and the body: known file signatures first (except for ".svg"),
 // then the extension table; anything else is "text/html".

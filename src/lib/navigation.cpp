@@ -5,15 +5,18 @@
 #include <variant>
 
 #include "start_address.h"
+#include "text.h"
 #include "url.h"
 
 namespace vellora {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kAllowedSchemes{"ipc",   "data",  "blob",
-                                                          "about", "asset", kAssetScheme};
+// Schemes that load in the window whatever they carry. The asset scheme is not among them: it loads only with
+// the portal's own host.
+constexpr std::array<std::string_view, 3> kAllowedSchemes{"data", "blob", "about"};
 constexpr std::array<std::string_view, 4> kExternalSchemes{"tel", "http", "https", "mailto"};
+constexpr std::array<std::string_view, 5> kFrameSchemes{"http", "https", "data", "blob", "about"};
 
 template <std::size_t N>
 bool Contains(const std::array<std::string_view, N>& list, std::string_view value) {
@@ -23,20 +26,9 @@ bool Contains(const std::array<std::string_view, N>& list, std::string_view valu
     return false;
 }
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-std::string AssetHost() {
-    return std::string(kAssetScheme) + ".localhost";
+bool IsEmbeddedPortal(const Url& url) {
+    return url.scheme == kAssetScheme && url.host == kAssetHost && !url.port && url.username.empty() &&
+           url.password.empty();
 }
 
 }  // namespace
@@ -52,21 +44,15 @@ NavigationVerdict DecideNavigation(std::string_view url_text, std::string_view p
     std::variant<Url, std::string> parsed = ParseUrl(url_text);
     const Url* url = std::get_if<Url>(&parsed);
     if (url == nullptr) return NavigationVerdict::kDrop;
-    if (Contains(kAllowedSchemes, url->scheme)) return NavigationVerdict::kAllow;
+    if (Contains(kAllowedSchemes, url->scheme) || IsEmbeddedPortal(*url)) return NavigationVerdict::kAllow;
 
     if ((url->scheme == "http" || url->scheme == "https") && !url->host.empty()) {
         // The host is compared on its own: user-info, port and path never take part.
         if (!public_portal_host.empty() && EqualsIgnoringAsciiCase(url->host, public_portal_host)) {
             return NavigationVerdict::kAllow;
         }
-        std::string host = url->host;
-        for (char& c : host) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (host == "[::1]" || host == "localhost" || host == "127.0.0.1" || host == AssetHost() ||
-            host == "asset.localhost") {
-            return NavigationVerdict::kAllow;
-        }
+        const std::string host = AsciiLowerCopy(url->host);
+        if (host == "[::1]" || host == "localhost" || host == "127.0.0.1") return NavigationVerdict::kAllow;
         if (desktop_url_override) {
             const std::optional<std::string> trimmed = TrimUnicodeWhitespace(*desktop_url_override);
             if (trimmed && !trimmed->empty()) {
@@ -80,6 +66,12 @@ NavigationVerdict DecideNavigation(std::string_view url_text, std::string_view p
     }
     return Contains(kExternalSchemes, url->scheme) ? NavigationVerdict::kOpenExternally
                                                    : NavigationVerdict::kDrop;
+}
+
+bool AllowFrameNavigation(std::string_view url_text) {
+    std::variant<Url, std::string> parsed = ParseUrl(url_text);
+    const Url* url = std::get_if<Url>(&parsed);
+    return url != nullptr && (Contains(kFrameSchemes, url->scheme) || IsEmbeddedPortal(*url));
 }
 
 NavigationHandler::NavigationHandler(std::string public_portal_host, const Environment& env, Opener& opener,

@@ -12,11 +12,14 @@ std::string_view DesktopPatchScript() {
     "display:none!important;visibility:hidden!important;opacity:0!important;" +
     "pointer-events:none!important;transform:none!important;will-change:auto!important;" +
     "}";
+  var created = null;
   function applyBackground() {
-    var style = document.getElementById("vellora-desktop-shell");
+    var style = document.getElementById("vellora-desktop-shell") || created;
     if (!style) {
-      style = document.createElement("style");
+      style = created = document.createElement("style");
       style.id = "vellora-desktop-shell";
+    }
+    if (!style.isConnected) {
       var parent = document.head || document.documentElement;
       if (parent) parent.appendChild(style);
     }
@@ -27,6 +30,16 @@ std::string_view DesktopPatchScript() {
     } catch (e) {}
   }
   applyBackground();
+  if (!document.documentElement) {
+    // At document creation the parser has not made the document element yet: attach the style the moment
+    // it does, so the first paint already has the light background.
+    var observer = new MutationObserver(function () {
+      if (!document.documentElement) return;
+      observer.disconnect();
+      applyBackground();
+    });
+    observer.observe(document, { childList: true });
+  }
   document.addEventListener("DOMContentLoaded", applyBackground);
   var realMatchMedia = window.matchMedia;
   window.matchMedia = function (query) {
@@ -57,11 +70,13 @@ std::string_view SchemeFetchShimScript() {
   var nativeFetch = window.fetch;
   window.fetch = function (input, init) {
     var request;
-    try { request = new Request(input, init); } catch (e) { return nativeFetch.apply(this, arguments); }
+    try { request = new Request(input, init); } catch (e) { return nativeFetch.apply(window, arguments); }
     var target = new URL(request.url);
     var sameOrigin = target.protocol === location.protocol && target.host === location.host;
     if (!sameOrigin || (request.method !== "GET" && request.method !== "HEAD")) {
-      return nativeFetch.apply(this, arguments);
+      // The built request, not the original arguments: building it has taken the body of a Request
+      // passed in, and a body can be read only once.
+      return nativeFetch.call(window, request);
     }
     return new Promise(function (resolve, reject) {
       var xhr = new XMLHttpRequest();

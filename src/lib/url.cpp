@@ -4,45 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "text.h"
+
 namespace vellora {
 
 namespace {
-
-bool IsAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = Lower(c);
-    return out;
-}
-
-int HexDigit(char c) {
-    if (IsDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecodeBytes(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(s[i]);
-        }
-    }
-    return out;
-}
 
 std::optional<std::uint16_t> DefaultPort(std::string_view scheme) {
     if (scheme == "http" || scheme == "ws") return 80;
@@ -100,7 +66,7 @@ std::optional<std::uint64_t> ParseIpv4Number(std::string_view s) {
     if (s.empty()) return 0;
     std::uint64_t value = 0;
     for (const char c : s) {
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(c);
         if (d < 0 || d >= radix) return std::nullopt;
         value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(d);
         if (value > 0xFFFFFFFFULL * 256) return value;  // already too large; stop growing
@@ -185,8 +151,8 @@ std::optional<std::string> ParseIpv6(std::string_view in) {
         }
         unsigned value = 0;
         int length = 0;
-        while (length < 4 && i < in.size() && HexDigit(in[i]) >= 0) {
-            value = value * 16 + static_cast<unsigned>(HexDigit(in[i]));
+        while (length < 4 && i < in.size() && HexDigitValue(in[i]) >= 0) {
+            value = value * 16 + static_cast<unsigned>(HexDigitValue(in[i]));
             ++i;
             ++length;
         }
@@ -201,8 +167,8 @@ std::optional<std::string> ParseIpv6(std::string_view in) {
                     if (in[i] != '.' || seen >= 4) return std::nullopt;
                     ++i;
                 }
-                if (i >= in.size() || !IsDigit(in[i])) return std::nullopt;
-                while (i < in.size() && IsDigit(in[i])) {
+                if (i >= in.size() || !IsAsciiDigit(in[i])) return std::nullopt;
+                while (i < in.size() && IsAsciiDigit(in[i])) {
                     if (v4 == 0) return std::nullopt;
                     v4 = (v4 < 0 ? 0 : v4 * 10) + (in[i] - '0');
                     if (v4 > 255) return std::nullopt;
@@ -294,7 +260,7 @@ HostResult ParseHost(std::string_view input, bool special) {
         }
         return Host(std::string(input));
     }
-    const std::string domain = LowerAscii(PercentDecodeBytes(input));
+    const std::string domain = AsciiLowerCopy(PercentDecode(input));
     if (domain.empty()) return Error("empty host");
     for (const char c : domain) {
         if (IsForbiddenDomainCodePoint(c)) return Error("invalid domain character");
@@ -307,10 +273,10 @@ HostResult ParseHost(std::string_view input, bool special) {
 }
 
 bool IsSingleDot(std::string_view s) {
-    return s == "." || LowerAscii(s) == "%2e";
+    return s == "." || AsciiLowerCopy(s) == "%2e";
 }
 bool IsDoubleDot(std::string_view s) {
-    const std::string l = LowerAscii(s);
+    const std::string l = AsciiLowerCopy(s);
     return l == ".." || l == ".%2e" || l == "%2e." || l == "%2e%2e";
 }
 
@@ -357,13 +323,13 @@ std::variant<Url, std::string> ParseUrl(std::string_view raw) {
 
     Url url;
     std::size_t colon = 0;
-    if (input.empty() || !IsAlpha(input[0])) return std::string("relative URL without a base");
-    while (colon < input.size() && (IsAlpha(input[colon]) || IsDigit(input[colon]) || input[colon] == '+' ||
-                                    input[colon] == '-' || input[colon] == '.')) {
+    if (input.empty() || !IsAsciiAlpha(input[0])) return std::string("relative URL without a base");
+    while (colon < input.size() && (IsAsciiAlpha(input[colon]) || IsAsciiDigit(input[colon]) ||
+                                    input[colon] == '+' || input[colon] == '-' || input[colon] == '.')) {
         ++colon;
     }
     if (colon == input.size() || input[colon] != ':') return std::string("relative URL without a base");
-    url.scheme = LowerAscii(std::string_view(input).substr(0, colon));
+    url.scheme = AsciiLowerCopy(std::string_view(input).substr(0, colon));
     url.special = IsSpecial(url.scheme);
     std::string_view rest = std::string_view(input).substr(colon + 1);
 
@@ -412,7 +378,7 @@ std::variant<Url, std::string> ParseUrl(std::string_view raw) {
         if (!port.empty()) {
             std::uint32_t value = 0;
             for (const char c : port) {
-                if (!IsDigit(c)) return std::string("invalid port number");
+                if (!IsAsciiDigit(c)) return std::string("invalid port number");
                 value = value * 10 + static_cast<std::uint32_t>(c - '0');
                 if (value > 65535) return std::string("invalid port number");
             }
@@ -441,7 +407,7 @@ std::variant<Url, std::string> ParseUrl(std::string_view raw) {
         for (char& c : path) {
             if (c == '\\') c = '/';
         }
-        if (path.empty()) path = "/";
+        if (path.empty()) path.push_back('/');
     }
     url.path = path.empty() ? path : NormalizePath(path);
     return url;

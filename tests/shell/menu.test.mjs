@@ -1,31 +1,21 @@
 // The menu bar of the real shell: its accelerators and the File menu's Exit.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { startDisplay, makeHome, launch, waitFor, windowId, x, sleep } from './lib/shell.mjs';
+import { waitFor, windowId, x, sleep } from './lib/shell.mjs';
+import { useShell } from './lib/fixture.mjs';
 
-let display;
-let home;
-let shell;
 let main;
-
-before(async () => {
-  display = await startDisplay();
-  home = makeHome();
-  shell = await launch({ display, home });
-  await shell.page.waitForFunction(() => window.fixtureLoaded === true);
-  main = await windowId(display, shell.child.pid);
-  await x(display, 'xdotool', 'windowfocus', '--sync', main).catch(() => {});
-  await x(display, 'xdotool', 'mousemove', '--window', main, '700', '500', 'click', '1');
-});
-
-after(async () => {
-  await shell?.stop?.();
-  await display?.stop();
-  home?.remove();
+const context = useShell({
+  async setup({ display, shell }) {
+    main = await windowId(display, shell.child.pid);
+    await x(display, 'xdotool', 'windowfocus', '--sync', main).catch(() => {});
+    await x(display, 'xdotool', 'mousemove', '--window', main, '700', '500', 'click', '1');
+  },
 });
 
 test('the window carries a menu bar above the 1440 x 900 web view', async () => {
+  const { display, shell } = context;
   const { stdout } = await x(display, 'xwininfo', '-id', main);
   const height = Number(/Height: (\d+)/.exec(stdout)[1]);
   assert.ok(height > 900, `window height ${height} leaves no room for a menu bar`);
@@ -33,6 +23,7 @@ test('the window carries a menu bar above the 1440 x 900 web view', async () => 
 });
 
 test('Ctrl+Shift+O opens the public portal in the browser, whatever the window shows', async () => {
+  const { display, home } = context;
   await x(display, 'xdotool', 'key', 'ctrl+shift+o');
   await waitFor(() => home.opened().length > 0, { what: 'the opener' });
   // The address of config/vellora.json, which the portal build names the same way.
@@ -41,6 +32,7 @@ test('Ctrl+Shift+O opens the public portal in the browser, whatever the window s
 });
 
 test('Ctrl+R reloads the page', async () => {
+  const { display, shell } = context;
   await shell.page.evaluate(() => (window.beforeReload = true));
   await x(display, 'xdotool', 'key', 'ctrl+r');
   await waitFor(
@@ -50,6 +42,7 @@ test('Ctrl+R reloads the page', async () => {
 });
 
 test('File > Exit ends the process with exit code 0', async () => {
+  const { display, shell } = context;
   await shell.browser.close().catch(() => {});
   // "File" is the first title of the menu bar, at its left end.
   await x(display, 'xdotool', 'mousemove', '--window', main, '18', '10', 'click', '1');

@@ -1,29 +1,16 @@
 // Navigation policy, new windows and downloads in the real shell: outside addresses go to the opener
 // (a recording stand-in, VELLORA_OPENER_COMMAND), the page stays, downloads land in ~/Downloads.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDisplay, makeHome, launch, waitFor, sleep } from './lib/shell.mjs';
+import { makeHome, launch, waitFor, sleep } from './lib/shell.mjs';
+import { useShell } from './lib/fixture.mjs';
 
-let display;
-let home;
-let shell;
-
-before(async () => {
-  display = await startDisplay();
-  home = makeHome();
-  shell = await launch({ display, home });
-  await shell.page.waitForFunction(() => window.fixtureLoaded === true);
-});
-
-after(async () => {
-  await shell?.stop();
-  await display?.stop();
-  home?.remove();
-});
+const context = useShell();
 
 test('links to outside sites and mail go to the opener; the page stays; local files do nothing', async () => {
+  const { home, shell } = context;
   const { page } = shell;
   // Playwright's own click helpers need a newer engine than Qt 6.4's; the DOM click is the same activation.
   const click = (selector) => page.evaluate((s) => document.querySelector(s).click(), selector);
@@ -33,6 +20,8 @@ test('links to outside sites and mail go to the opener; the page stays; local fi
   await waitFor(() => home.opened().length >= 2, { what: 'the opener to be called' });
   await sleep(500);
   assert.deepEqual(home.opened(), ['https://outside.example/page?x=1', 'mailto:help@vellora.in']);
+  // The opener inherits none of the shell's open files (web storage, engine sockets).
+  assert.deepEqual(home.openerFds(), []);
   assert.equal(page.url(), 'vellora://app/index.html');
   assert.equal(await page.evaluate(() => window.fixtureLoaded), true, 'the document was not replaced');
   // Navigations inside the asset origin stay in the window.
@@ -41,7 +30,84 @@ test('links to outside sites and mail go to the opener; the page stays; local fi
   assert.equal(home.opened().length, 2);
 });
 
+test('frames and scripts hand nothing to the desktop behind the policy; unserved schemes are dropped', async () => {
+  const { home, shell } = context;
+  const { page } = shell;
+  await page.evaluate(() => location.assign('/index.html'));
+  await page.waitForFunction(() => location.pathname === '/index.html' && window.fixtureLoaded === true);
+  const before = home.opened().length;
+  await page.evaluate(() => {
+    const frame = (src) => {
+      const f = document.createElement('iframe');
+      f.src = src;
+      document.body.append(f);
+    };
+    // Same-origin frames with schemes a frame must not load.
+    for (const src of ['ssh://evil.example', 'mailto:help@vellora.in', 'tel:+911234567890', 'ipc://localhost/x']) frame(src);
+    // A data: frame that makes frames of its own.
+    const inner = ['smb://evil.example/share', 'ms-settings:privacy', 'vscode://file/etc/passwd'];
+    frame(`data:text/html,<script>for (const u of ${JSON.stringify(inner)}) { const f = document.createElement("iframe"); f.src = u; document.body.append(f); }</script>`);
+    // The main frame, by script, link, form and refresh, to schemes nothing serves here.
+    const link = document.createElement('a');
+    link.href = 'ipc://localhost/link';
+    document.body.append(link);
+    link.click();
+    const form = document.createElement('form');
+    form.action = 'asset://localhost/form';
+    document.body.append(form);
+    form.submit();
+    const refresh = document.createElement('meta');
+    refresh.httpEquiv = 'refresh';
+    refresh.content = '0;url=ipc://localhost/refresh';
+    document.head.append(refresh);
+    location.href = 'ipc://localhost/script';
+  });
+  await sleep(3000);
+  assert.deepEqual(home.systemOpened(), [], 'nothing reached the system URL handler');
+  assert.equal(home.opened().length, before, 'nothing went to the opener');
+  assert.equal(page.url(), 'vellora://app/index.html');
+  assert.equal(await page.evaluate(() => window.fixtureLoaded), true, 'the document was not replaced');
+  // The main frame's own mail and phone links still go out, through the opener, by script too.
+  await page.evaluate(() => (location.href = 'tel:+911234567890'));
+  await waitFor(() => home.opened().length > before, { what: 'the opener' });
+  assert.deepEqual(home.opened().slice(before), ['tel:+911234567890']);
+  assert.deepEqual(home.systemOpened(), []);
+});
+
+test('the asset scheme serves only the portal\'s own host', async () => {
+  const { shell } = context;
+  const { page } = shell;
+  const answers = await page.evaluate(async () => {
+    const image = (src) =>
+      new Promise((resolve) => {
+        const img = new Image();
+        img.onload = () => resolve('loaded');
+        img.onerror = () => resolve('failed');
+        img.src = src;
+      });
+    const xhr = (url) =>
+      new Promise((resolve) => {
+        const request = new XMLHttpRequest();
+        request.open('GET', url);
+        request.onload = () => resolve(`status ${request.status}`);
+        request.onerror = () => resolve('failed');
+        request.send();
+      });
+    return {
+      own: await image('vellora://app/favicon.png'),
+      other: await image('vellora://evil.example/favicon.png'),
+      otherXhr: await xhr('vellora://evil.example/version.json'),
+    };
+  });
+  assert.deepEqual(answers, { own: 'loaded', other: 'failed', otherXhr: 'failed' });
+  // A navigation to another host of the scheme is dropped; the page stays.
+  await page.evaluate(() => (location.href = 'vellora://evil.example/index.html'));
+  await sleep(1000);
+  assert.equal(page.url(), 'vellora://app/index.html');
+});
+
 test('window.open never opens a window: an https address goes to the opener, others do nothing', async () => {
+  const { display, home } = context;
   const other = makeHome();
   // The page asks at start, before the driver attaches (see the fixture's script).
   const opening = await launch({
@@ -68,6 +134,7 @@ test('window.open never opens a window: an https address goes to the opener, oth
 });
 
 test('a blob: download lands in Downloads as "download"; the template keeps its own name', async () => {
+  const { home, shell } = context;
   const { page } = shell;
   const blobUrl = await page.evaluate(() => {
     const url = URL.createObjectURL(new Blob(['a,b\n1,2\n'], { type: 'text/csv' }));

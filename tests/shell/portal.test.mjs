@@ -1,25 +1,13 @@
 // The product build: the shell carrying the real portal from ui/ starts it from the asset origin.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startDisplay, makeHome, launch, productShell } from './lib/shell.mjs';
+import { productShell } from './lib/shell.mjs';
+import { useShell } from './lib/fixture.mjs';
 
-let display;
-let home;
-let shell;
-
-before(async () => {
-  display = await startDisplay();
-  home = makeHome();
-  shell = await launch({ display, home, binary: productShell });
-});
-
-after(async () => {
-  await shell?.stop();
-  await display?.stop();
-  home?.remove();
-});
+const context = useShell({ binary: productShell, ready: null });
 
 test('the embedded portal renders into #root and reads its own version.json', async () => {
+  const { shell } = context;
   const { page } = shell;
   assert.equal(page.url().split('#')[0].startsWith('vellora://app/'), true, page.url());
   await page.waitForFunction(() => document.querySelector('#root')?.childElementCount > 0, null, { timeout: 20000 });

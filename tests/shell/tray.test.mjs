@@ -1,41 +1,17 @@
 // The tray icon of the real shell: with an XEmbed tray host (trayer) its menu shows, hides and quits the
 // shell and switches start at login; without a host the shell says so and a close still only hides.
-import { test, describe, before, after } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startDisplay, makeHome, launch, waitFor, windowId, x, x11Close, sleep } from './lib/shell.mjs';
+import { waitFor, windowId, x, closeWindow, sleep, ourWindows, mapState, openMenu } from './lib/shell.mjs';
+import { useShell } from './lib/fixture.mjs';
 
 const entryOf = (home) => join(home.home, '.config/autostart/com.northlake.vellora.desktop');
 const markerOf = (home) => join(home.dataHome, 'com.northlake.vellora/autostart-initialized');
 
-// Our windows as the X server lists them (xdotool's search misses both the reparented icon and the menu).
-async function ourWindows(display) {
-  const { stdout } = await x(display, 'xwininfo', '-root', '-tree');
-  const found = [];
-  for (const line of stdout.split('\n')) {
-    const m = /^\s+(0x[0-9a-f]+) "Vellora": \(.+\)\s+(\d+)x(\d+)\+/.exec(line);
-    if (m) found.push({ id: m[1], width: Number(m[2]), height: Number(m[3]) });
-  }
-  return found;
-}
-
-async function mapState(display, id) {
-  const { stdout } = await x(display, 'xwininfo', '-id', id);
-  return /Map State: (\w+)/.exec(stdout)[1];
-}
-
 // The embedded icon: a small window of ours that the tray host reparented into its panel.
 const trayIcon = async (display) => (await ourWindows(display)).find((w) => w.width > 1 && w.width <= 64 && w.height <= 64);
-
-// The open tray menu: a mapped window of ours, larger than the icon, far smaller than the main window.
-async function openMenu(display) {
-  for (const w of await ourWindows(display)) {
-    if (w.width > 64 && w.width < 600 && w.height < 400 && (await mapState(display, w.id)) === 'IsViewable') return w;
-  }
-  return undefined;
-}
 
 // Opens the tray menu with the given mouse button and activates the n-th item (separators are skipped).
 async function chooseTrayItem(display, icon, button, n) {
@@ -51,35 +27,10 @@ async function chooseTrayItem(display, icon, button, n) {
 }
 
 describe('with a tray host', () => {
-  let display;
-  let home;
-  let shell;
-  let trayer;
-
-  before(async () => {
-    display = await startDisplay();
-    trayer = spawn('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '200', '--height', '32'], {
-      env: { ...process.env, DISPLAY: display.display },
-      stdio: 'ignore',
-    });
-    // The host must own the tray selection before the shell looks for it.
-    await waitFor(async () => {
-      const { stdout } = await x(display, 'xwininfo', '-root', '-tree');
-      return stdout.includes('"panel"');
-    }, { what: 'the tray host' });
-    home = makeHome();
-    shell = await launch({ display, home });
-    await shell.page.waitForFunction(() => window.fixtureLoaded === true);
-  });
-
-  after(async () => {
-    await shell?.stop?.();
-    trayer?.kill('SIGTERM');
-    await display?.stop();
-    home?.remove();
-  });
+  const context = useShell({ trayHost: true });
 
   test('the first run enables start at login and writes the marker; the icon sits in the tray', async () => {
+    const { display, home, shell } = context;
     assert.ok(!shell.stderr.includes('tray icon could not be created'), shell.stderr);
     assert.equal(readFileSync(markerOf(home), 'utf8'), '1');
     assert.match(readFileSync(entryOf(home), 'utf8'), /^Exec="[^"]*vellora-fixture"$/m);
@@ -87,6 +38,7 @@ describe('with a tray host', () => {
   });
 
   test('Hide and Show Vellora, from left and right clicks', async () => {
+    const { display, shell } = context;
     const main = await windowId(display, shell.child.pid);
     const icon = await trayIcon(display);
     await chooseTrayItem(display, icon, 1, 2); // Hide
@@ -97,6 +49,7 @@ describe('with a tray host', () => {
   });
 
   test('Open at Login switches the registration off and on again', async () => {
+    const { display, home, shell } = context;
     const icon = await trayIcon(display);
     await chooseTrayItem(display, icon, 1, 3);
     await waitFor(() => !existsSync(entryOf(home)), { what: 'the autostart entry to go' });
@@ -105,7 +58,38 @@ describe('with a tray host', () => {
     assert.ok(!shell.stderr.includes('failed to update Open at Login'), shell.stderr);
   });
 
+  test('desktop notifications: granted to the portal, shown from the tray, a click brings the window back', async () => {
+    const { display, home, shell } = context;
+    const { page } = shell;
+    assert.equal(await page.evaluate(() => Notification.requestPermission()), 'granted');
+    const main = await windowId(display, shell.child.pid);
+    await closeWindow(display, main);
+    await waitFor(async () => (await mapState(display, main)) === 'IsUnMapped', { what: 'the window to hide' });
+    const before = await ourWindows(display);
+    await page.evaluate(() => {
+      window.notificationClicked = false;
+      const n = new Notification('Bid updated', { body: 'Tata Capital: SUCCESS\nfor 2 lots' });
+      n.onclick = () => (window.notificationClicked = true);
+    });
+    await waitFor(() => home.notifications().length > 0, { what: 'the notification to be presented' });
+    assert.deepEqual(home.notifications(), ['Bid updated\tTata Capital: SUCCESS for 2 lots']);
+    // The balloon: a new, mapped window of ours.
+    const balloon = await waitFor(
+      async () => {
+        for (const w of await ourWindows(display)) {
+          if (!before.some((b) => b.id === w.id) && (await mapState(display, w.id)) === 'IsViewable') return w;
+        }
+        return undefined;
+      },
+      { what: 'the notification balloon' },
+    );
+    await x(display, 'xdotool', 'mousemove', '--window', balloon.id, '20', '20', 'click', '1');
+    await waitFor(async () => (await mapState(display, main)) === 'IsViewable', { what: 'the window to come back' });
+    await page.waitForFunction(() => window.notificationClicked === true, null, { timeout: 5000 });
+  });
+
   test('Quit ends the process with exit code 0', async () => {
+    const { display, shell } = context;
     const icon = await trayIcon(display);
     await shell.browser.close().catch(() => {});
     await chooseTrayItem(display, icon, 1, 4);
@@ -116,30 +100,16 @@ describe('with a tray host', () => {
 });
 
 describe('without a tray host', () => {
-  let display;
-  let home;
-  let shell;
-
-  before(async () => {
-    display = await startDisplay();
-    home = makeHome();
-    shell = await launch({ display, home });
-    await shell.page.waitForFunction(() => window.fixtureLoaded === true);
-  });
-
-  after(async () => {
-    await shell?.stop?.();
-    await display?.stop();
-    home?.remove();
-  });
+  const context = useShell();
 
   test('the failure line appears, the shell runs on, and closing the window still hides it', async () => {
+    const { display, shell } = context;
     assert.ok(
       shell.lines().includes('tray icon could not be created: no system tray is available on this desktop'),
       shell.stderr,
     );
     const id = await windowId(display, shell.child.pid);
-    await x(display, x11Close, id);
+    await closeWindow(display, id);
     await waitFor(async () => (await mapState(display, id)) === 'IsUnMapped', { what: 'the window to hide' });
     await sleep(500);
     assert.ok(shell.alive());

@@ -9,7 +9,8 @@ import { mkdtempSync, writeFileSync, readFileSync, existsSync, readdirSync, rmSy
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startDisplay, makeHome, launch, waitFor, x, sleep } from './lib/shell.mjs';
+import { makeHome, launch, waitFor, windowId, x, sleep, inheritedFds } from './lib/shell.mjs';
+import { useDisplay } from './lib/fixture.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const secretKey = join(root, 'tests/fixtures/update/test-key.sec');
@@ -41,16 +42,26 @@ function startServer() {
   );
 }
 
-// A stand-in installer: records its arguments and succeeds.
+// A stand-in installer: records its arguments and the files it inherited (as "<number> <target>", the
+// script itself aside), and succeeds.
 function makePackage(dir) {
   const record = join(dir, 'installed.txt');
-  return { bytes: Buffer.from(`#!/bin/sh\nprintf '%s\\n' "$@" > '${record}'\nexit 0\n`), record };
+  const fds = `${record}.fds`;
+  return {
+    bytes: Buffer.from(`#!/bin/sh\n(ls -l /proc/$$/fd/) >> '${fds}'\nprintf '%s\\n' "$@" > '${record}'\nexit 0\n`),
+    record,
+    // The installer runs from a private folder as "vellora-update".
+    inherited: () => inheritedFds(readFileSync(fds, 'utf8').split('\n'), '').filter((fd) => !fd.endsWith('/vellora-update')),
+  };
 }
 
-function sign(dir, bytes) {
+// Signs the way a release does: the trusted comment names the version the package is.
+function sign(dir, bytes, version) {
   const file = join(dir, `package-${Date.now()}-${Math.random().toString(16).slice(2)}`);
   writeFileSync(file, bytes);
-  execFileSync('minisign', ['-S', '-s', secretKey, '-m', file, '-t', 'vellora test package'], { stdio: 'ignore' });
+  execFileSync('minisign', ['-S', '-s', secretKey, '-m', file, '-t', `version:${version}\tfile:vellora-${version}-linux-x86_64`], {
+    stdio: 'ignore',
+  });
   return Buffer.from(readFileSync(`${file}.minisig`)).toString('base64');
 }
 
@@ -94,23 +105,21 @@ function processesOf(home) {
 }
 
 describe('update check', () => {
-  let display;
+  const context = useDisplay();
   let server;
   let work;
   let pkg;
   let goodSignature;
 
   before(async () => {
-    display = await startDisplay();
     server = await startServer();
     work = mkdtempSync(join(tmpdir(), 'vellora-update-'));
     pkg = makePackage(work);
-    goodSignature = sign(work, pkg.bytes);
+    goodSignature = sign(work, pkg.bytes, '1.2.0');
   });
 
   after(async () => {
     server?.close();
-    await display?.stop();
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
@@ -120,7 +129,7 @@ describe('update check', () => {
     server.state.requests = [];
     let shell;
     try {
-      shell = await launch({ display, home, env: { VELLORA_UPDATER_ENDPOINT: `${server.base}/latest.json` } });
+      shell = await launch({ display: context.display, home, env: { VELLORA_UPDATER_ENDPOINT: `${server.base}/latest.json` } });
       await scenario(shell, home);
     } finally {
       await shell?.stop?.();
@@ -139,18 +148,20 @@ describe('update check', () => {
 
   test('a newer signed version is offered, downloaded, verified, installed passively and the shell restarts', async () => {
     rmSync(pkg.record, { force: true });
+    rmSync(`${pkg.record}.fds`, { force: true });
     server.state.manifest = manifest(server.base, '1.2.0', goodSignature);
     server.state.package = pkg.bytes;
     server.state.packageStatus = 200;
     // The restarted shell finds itself up to date.
     server.state.afterDownload = () => (server.state.manifest = manifest(server.base, '1.0.0', goodSignature));
     await withShell(async (shell, home) => {
-      const box = await waitFor(() => findBox(display, 'Update available'), { what: 'the question', timeout: 20000 });
+      const box = await waitFor(() => findBox(context.display, 'Update available'), { what: 'the question', timeout: 20000 });
       assert.ok(box);
-      await answerBox(display, 'Update available', 'Return');
+      await answerBox(context.display, 'Update available', 'Return');
       const { code } = await Promise.race([shell.exited, sleep(30000).then(() => ({ code: 'timeout' }))]);
       assert.equal(code, 0, shell.stderr);
       assert.deepEqual(readFileSync(pkg.record, 'utf8').split('\n').filter(Boolean), ['--passive']);
+      assert.deepEqual(pkg.inherited(), [], 'the installer inherits none of the shell\'s open files');
       assert.deepEqual(
         server.state.requests.slice(0, 2).map((r) => `${r.path} ${r.accept}`),
         ['/latest.json application/json', '/package application/octet-stream'],
@@ -172,20 +183,26 @@ describe('update check', () => {
       await withShell(async (shell) => {
         await waitFor(() => server.state.requests.length > 0, { what: 'the manifest request' });
         await sleep(1500);
-        assert.equal(await findBox(display, 'Update available'), undefined, version);
+        assert.equal(await findBox(context.display, 'Update available'), undefined, version);
         assert.ok(!packageRequested(), version);
         assert.ok(shell.alive());
       });
     }
   });
 
-  test('Cancel downloads nothing', async () => {
+  test('the question blocks nothing while it waits; Cancel downloads nothing', async () => {
     server.state.manifest = manifest(server.base, '1.2.0', goodSignature);
-    await withShell(async (shell) => {
-      await answerBox(display, 'Update available', 'Escape');
+    await withShell(async (shell, home) => {
+      await waitFor(() => findBox(context.display, 'Update available'), { what: 'the question', timeout: 20000 });
+      // The window still takes its keys: the menu's Ctrl+Shift+O reaches the opener.
+      const main = await windowId(context.display, shell.child.pid);
+      await x(context.display, 'xdotool', 'windowfocus', '--sync', main).catch(() => {});
+      await x(context.display, 'xdotool', 'key', 'ctrl+shift+o');
+      await waitFor(() => home.opened().length > 0, { what: 'the menu to answer while the question is open' });
+      await answerBox(context.display, 'Update available', 'Escape');
       await sleep(1500);
       assert.ok(!packageRequested());
-      assert.equal(await findBox(display, 'Update failed'), undefined);
+      assert.equal(await findBox(context.display, 'Update failed'), undefined);
       assert.ok(shell.alive());
     });
   });
@@ -194,26 +211,34 @@ describe('update check', () => {
     const tampered = Buffer.from(pkg.bytes);
     tampered[tampered.length - 2] ^= 1;
     const failing = Buffer.from(`#!/bin/sh\nprintf '%s\\n' "$@" > '${pkg.record}.failed'\nexit 3\n`);
+    const signedAs2 = sign(work, pkg.bytes, '2.0.0');
     const cases = [
       { bytes: pkg.bytes, status: 404, line: 'update install failed: Download request failed with status: 404' },
       // Verified, run, and failed: the running version stays.
-      { bytes: failing, signature: sign(work, failing), status: 200, line: 'update install failed: the installer exited with code 3' },
+      { bytes: failing, signature: sign(work, failing, '2.0.0'), status: 200, line: 'update install failed: the installer exited with code 3' },
       {
         bytes: tampered,
         status: 200,
         line: 'update install failed: signature verification failed: the file does not match its signature',
       },
+      // A genuine older release offered as a newer one: its signature says what it is.
+      {
+        bytes: pkg.bytes,
+        signature: sign(work, pkg.bytes, '0.9.0'),
+        status: 200,
+        line: 'update install failed: the package is signed as version 0.9.0, not as the offered version 2.0.0',
+      },
     ];
     for (const c of cases) {
       rmSync(pkg.record, { force: true });
       rmSync(`${pkg.record}.failed`, { force: true });
-      server.state.manifest = manifest(server.base, '2.0.0', c.signature ?? goodSignature);
+      server.state.manifest = manifest(server.base, '2.0.0', c.signature ?? signedAs2);
       server.state.package = c.bytes;
       server.state.packageStatus = c.status;
       await withShell(async (shell) => {
-        await answerBox(display, 'Update available', 'Return');
+        await answerBox(context.display, 'Update available', 'Return');
         await waitFor(() => shell.lines().includes(c.line), { what: c.line, timeout: 20000 });
-        await answerBox(display, 'Update failed', 'Return');
+        await answerBox(context.display, 'Update failed', 'Return');
         assert.ok(packageRequested());
         assert.ok(!existsSync(pkg.record), 'nothing unverified ran');
         assert.equal(existsSync(`${pkg.record}.failed`), c.bytes === failing);

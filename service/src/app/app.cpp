@@ -19,7 +19,9 @@ App::App(Settings settings) : settings_(std::move(settings)), clock_(settings_.c
     cipher_ = std::make_unique<FieldCipher>(settings_.dataKey.empty()
                                                 ? readOrCreateSecretFile(settings_.dataDir / "data-key")
                                                 : settings_.dataKey);
-    db_ = openSqlite((settings_.dataDir / "vellora.db").string());
+    db_ = settings_.databaseUrl.empty()
+              ? openSqlite((settings_.dataDir / "vellora.db").string())
+              : openPostgres(settings_.databaseUrl, static_cast<std::size_t>(settings_.databasePool));
     db_->migrate();
     outbox_ = std::make_unique<Outbox>(settings_.smsOutbox);
     ipos_ = std::make_unique<IpoCatalog>(*db_);

@@ -130,6 +130,13 @@ bool base64UrlDecode(std::string_view text, std::string& out) {
             out.push_back(static_cast<char>((buffer >> bits) & 0xff));
         }
     }
+    // The last character may carry 2 or 4 bits beyond the final byte. Only the encoder's own form (those bits
+    // zero) is accepted, so each byte string has exactly one text: otherwise four different signatures would
+    // pass as the same one.
+    if (bits > 0 && (buffer & ((1U << bits) - 1)) != 0) {
+        out.clear();
+        return false;
+    }
     return true;
 }
 

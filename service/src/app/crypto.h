@@ -20,7 +20,8 @@ std::string hmacSha256(std::string_view key, std::string_view data);
 std::string hmacSha256Hex(std::string_view key, std::string_view data);
 
 std::string base64UrlEncode(std::string_view data);
-// Returns false on characters outside the URL-safe alphabet or an impossible length.
+// Returns false on characters outside the URL-safe alphabet, padding, an impossible length, or unused bits in
+// the last character that are not zero (a text the encoder never writes).
 bool base64UrlDecode(std::string_view text, std::string& out);
 
 // Compares without an early exit so timing reveals nothing about where two secrets differ.

@@ -33,6 +33,13 @@ const FlagInfo kFlags[] = {
      "Secret (at least 32 characters) from which the keys that encrypt PAN, demat, UPI and bank numbers\n"
      "      at rest are derived. Prefer the environment variable. Without it a random key is generated once\n"
      "      into <data-dir>/data-key (mode 0600). Losing it makes the stored numbers unreadable."},
+    {"--database-url", "VELLORA_DATABASE_URL", true,
+     "PostgreSQL connection string (postgresql://user@host:port/dbname or key=value form) of the database\n"
+     "      that several service nodes share. Prefer the environment variable, or a password file\n"
+     "      (PGPASSFILE), as the string may hold a password. Without it the store is SQLite in the data "
+     "folder."},
+    {"--database-pool", "VELLORA_DATABASE_POOL", true,
+     "Connections this node keeps to PostgreSQL at most (default 10); requests wait for a free one."},
     {"--admin-mobiles", "VELLORA_ADMIN_MOBILES", true,
      "Comma-separated 10-digit mobile numbers with administrator rights (default {admins}, from\n"
      "      config/vellora.json like the portal build's default list)."},
@@ -60,6 +67,25 @@ const FlagInfo kFlags[] = {
     {"--threads", "VELLORA_SERVICE_THREADS", true, "Worker threads for requests (default 64)."},
     {"--otp-send-limit", "VELLORA_OTP_SEND_LIMIT", true,
      "Sign-in codes one number may be sent per 15 minutes (default 10; raise it for long test runs)."},
+    {"--client-code-limit", "VELLORA_CLIENT_CODE_LIMIT", true,
+     "Sign-in codes one client address may ask for, and codes it may check, per hour across all\n"
+     "      numbers (default 30; raise it for test runs that sign in many numbers)."},
+    {"--daily-code-failures", "VELLORA_DAILY_CODE_FAILURES", true,
+     "Wrong codes one number (sign-in) or account (e-mail) may enter per day; then its code checks are\n"
+     "      locked until midnight India time (default 20)."},
+    {"--code-failure-alarm", "VELLORA_CODE_FAILURE_ALARM", true,
+     "Wrong codes across the service within one minute that write an \"alarm:\" line to standard error\n"
+     "      (default 100)."},
+    {"--allowed-hosts", "VELLORA_ALLOWED_HOSTS", true,
+     "Comma-separated host names the service answers for, as the Host header names them, alone or with\n"
+     "      the service's port (default localhost, 127.0.0.1, [::1]). Other hosts get 421, which keeps "
+     "pages\n"
+     "      of other sites out through DNS rebinding."},
+    {"--request-timeout-ms", "VELLORA_REQUEST_TIMEOUT_MS", true,
+     "Milliseconds a client has to send a whole request, head and body (default 10000); slower\n"
+     "      clients get 408 and are disconnected."},
+    {"--max-connections", "VELLORA_MAX_CONNECTIONS", true,
+     "Open client connections at most (default 4096); more get 503 at once."},
     {"--generated-ipos", "VELLORA_GENERATED_IPOS", true,
      "Benchmarks: seed this many generated IPO records (a third each open, upcoming, closed) in place\n"
      "      of the demo IPO set on a fresh data folder (default 0: the demo set)."},
@@ -137,6 +163,17 @@ bool isOrigin(const std::string& text) {
     return true;
 }
 
+// A DNS name, an IPv4 address or a bracketed IPv6 address, optionally with a port.
+bool isHostName(const std::string& text) {
+    if (text.empty() || text.size() > 253) return false;
+    for (char c : text) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 void apply(Settings& s, const FlagInfo& f, const std::string& value) {
     const std::string flag = f.flag;
     if (flag == "--port") {
@@ -150,6 +187,14 @@ void apply(Settings& s, const FlagInfo& f, const std::string& value) {
     } else if (flag == "--data-key") {
         if (value.size() < 32) throw SettingsError("--data-key: must be at least 32 characters");
         s.dataKey = value;
+    } else if (flag == "--database-url") {
+        // Checked for shape only: whether the server answers is found out at start, with libpq's reason.
+        if (value.find_first_not_of(" \t") == std::string::npos)
+            throw SettingsError("--database-url: must not be empty");
+        if (value.find('\n') != std::string::npos) throw SettingsError("--database-url: must be one line");
+        s.databaseUrl = value;
+    } else if (flag == "--database-pool") {
+        s.databasePool = static_cast<int>(parseInteger(flag, value, 1, 500));
     } else if (flag == "--admin-mobiles") {
         auto list = splitList(value);
         for (const auto& m : list) {
@@ -189,6 +234,26 @@ void apply(Settings& s, const FlagInfo& f, const std::string& value) {
         s.threads = static_cast<int>(parseInteger(flag, value, 2, 1024));
     } else if (flag == "--otp-send-limit") {
         s.otpSendLimit = static_cast<int>(parseInteger(flag, value, 1, 1'000'000));
+    } else if (flag == "--client-code-limit") {
+        s.clientCodeLimit = static_cast<int>(parseInteger(flag, value, 1, 1'000'000));
+    } else if (flag == "--daily-code-failures") {
+        s.dailyCodeFailures = static_cast<int>(parseInteger(flag, value, 1, 1'000'000));
+    } else if (flag == "--code-failure-alarm") {
+        s.codeFailureAlarm = static_cast<int>(parseInteger(flag, value, 1, 1'000'000'000));
+    } else if (flag == "--allowed-hosts") {
+        auto list = splitList(value);
+        if (list.empty()) throw SettingsError("--allowed-hosts: needs at least one host name");
+        for (const auto& h : list) {
+            if (!isHostName(h)) {
+                throw SettingsError("--allowed-hosts: \"" + h +
+                                    "\" is not a host name such as localhost or 127.0.0.1");
+            }
+        }
+        s.allowedHosts = std::move(list);
+    } else if (flag == "--request-timeout-ms") {
+        s.requestTimeoutMs = static_cast<int>(parseInteger(flag, value, 100, 600'000));
+    } else if (flag == "--max-connections") {
+        s.maxConnections = static_cast<std::size_t>(parseInteger(flag, value, 16, 1'000'000));
     } else if (flag == "--generated-ipos") {
         s.generatedIpos = static_cast<int>(parseInteger(flag, value, 0, 5000));
     } else if (flag == "--help") {
@@ -215,9 +280,14 @@ std::vector<std::string> defaultAdminMobiles() {
     return splitList(std::string(shared::kAdminMobiles));
 }
 
+std::vector<std::string> defaultAllowedHosts() {
+    return {"localhost", "127.0.0.1", "[::1]"};
+}
+
 Settings parseSettings(const std::vector<std::string>& args, EnvLookup env) {
     Settings s;
     s.allowedOrigins = defaultAllowedOrigins();
+    s.allowedHosts = defaultAllowedHosts();
 
     for (const auto& f : kFlags) {
         if (f.env == nullptr) continue;
@@ -291,7 +361,11 @@ std::string helpText() {
     }
     out << "\nSign-in codes and e-mail codes are appended to the SMS outbox file, never logged.\n"
         << "Sign-in limits: a code lives 5 minutes and allows 5 wrong tries; at most --otp-send-limit codes "
-           "per number per 15 minutes.\n";
+           "per number per 15 minutes.\n"
+        << "E-mail codes: at most --otp-send-limit per account and per address per 15 minutes, and 5 wrong "
+           "tries per account per 15 minutes however often a new code is sent.\n"
+        << "Both kinds: --daily-code-failures per number or account per day, --client-code-limit per client "
+           "address per hour. These limits live in the database, so they hold across service nodes.\n";
     return out.str();
 }
 

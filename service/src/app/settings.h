@@ -25,6 +25,9 @@ struct Settings {
     std::string jwtSecret;
     // Empty means: read or create `data-key` in the data folder. Several nodes must share one value.
     std::string dataKey;
+    // Empty means: SQLite in the data folder. Otherwise a PostgreSQL connection string shared by every node.
+    std::string databaseUrl;
+    int databasePool = 10;  // connections each node keeps to PostgreSQL at most
     std::vector<std::string> adminMobiles = defaultAdminMobiles();
     std::vector<std::string> allowedOrigins;
     std::filesystem::path smsOutbox;  // empty means <dataDir>/sms-outbox.txt
@@ -36,7 +39,18 @@ struct Settings {
     bool showHelp = false;
     std::size_t maxBodyBytes = std::size_t{1024} * 1024;
     int threads = 64;
-    int otpSendLimit = 10;  // sign-in codes per number per 15 minutes
+    int otpSendLimit = 10;  // sign-in codes per number, and e-mail codes per account, per 15 minutes
+    // Sign-in codes one client address may ask for, and codes it may check, per hour across all numbers.
+    int clientCodeLimit = 30;
+    // Wrong codes per number (sign-in) or account (e-mail) per day before checks lock until the next day.
+    int dailyCodeFailures = 20;
+    // Wrong codes across the whole service within one minute that raise the alarm line.
+    int codeFailureAlarm = 100;
+    // Host header values answered (with or without the service's port); others get 421.
+    std::vector<std::string> allowedHosts;
+    // Time for a whole request, head and body, to arrive.
+    int requestTimeoutMs = 10'000;
+    std::size_t maxConnections = 4096;
     int generatedIpos = 0;  // above 0: that many generated IPO records in place of the demo set
 };
 
@@ -49,6 +63,7 @@ std::optional<std::string> processEnv(const char* name);
 Settings parseSettings(const std::vector<std::string>& args, EnvLookup env = processEnv);
 
 std::vector<std::string> defaultAllowedOrigins();
+std::vector<std::string> defaultAllowedHosts();
 std::string helpText();
 
 }  // namespace vellora::svc

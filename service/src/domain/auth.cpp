@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "app/crypto.h"
 #include "app/jwt.h"
+#include "domain/codes.h"
+#include "domain/limits.h"
 #include "domain/users.h"
 #include "http/api.h"
 #include "store/db.h"
@@ -49,7 +51,7 @@ std::string normaliseMobile(const std::string& text) {
     return digits;
 }
 
-void requestOtp(App& app, const std::string& mobile) {
+void requestOtp(App& app, const std::string& mobile, const std::string& client) {
     refuseRemovedAccount(app, mobile);
     const std::int64_t now = app.clock().nowUnix();
     const std::string code = randomDigits(6);
@@ -74,6 +76,9 @@ void requestOtp(App& app, const std::string& mobile) {
         if (sends >= app.settings().otpSendLimit) {
             throw ApiError(429, "Too many OTP requests for this number. Please try again later.");
         }
+        if (auto refusal = admitCodeSend(app, *conn, CodeKind::SignIn, mobile, client, now)) {
+            throw ApiError(429, *refusal);
+        }
         Statement up(
             *conn,
             "INSERT INTO otp_codes (mobile, code_hash, expires_at, failed_attempts, window_start, "
@@ -94,54 +99,61 @@ void requestOtp(App& app, const std::string& mobile) {
 }
 
 std::string verifyOtp(App& app, const std::string& mobile, const std::string& otp,
-                      const std::string& deviceInfo) {
+                      const std::string& deviceInfo, const std::string& client) {
     refuseRemovedAccount(app, mobile);
-    if (otp.size() != 6 || otp.find_first_not_of("0123456789") != std::string::npos) {
-        throw badRequest("OTP must be 6 digits");
-    }
+    if (!isSixDigitCode(otp)) throw badRequest("OTP must be 6 digits");
     const std::int64_t now = app.clock().nowUnix();
     {
         auto conn = app.db().connect();
         Transaction tx(*conn);
-        Statement s(*conn, "SELECT code_hash, expires_at, failed_attempts FROM otp_codes WHERE mobile = ?1");
-        s.bind(1, mobile);
-        if (!s.step() || s.text(0).empty())
-            throw badRequest("No OTP was requested for this number. Please request a new OTP.");
-        const std::string hash = s.text(0);
-        const std::int64_t expiresAt = s.integer(1);
-        const std::int64_t failed = s.integer(2);
+        admitCodeCheck(app, *conn, CodeKind::SignIn, mobile, client, now);
+        std::optional<StoredCode> stored;
+        {
+            Statement s(*conn,
+                        "SELECT code_hash, expires_at, failed_attempts FROM otp_codes WHERE mobile = ?1");
+            s.bind(1, mobile);
+            if (s.step()) stored = StoredCode{s.text(0), s.integer(1), s.integer(2)};
+        }
         // Spending the code keeps the row, so the send window and its limit survive a successful sign-in.
         auto spend = [&] {
             Statement del(*conn,
                           "UPDATE otp_codes SET code_hash = '', failed_attempts = 0 WHERE mobile = ?1");
             del.bind(1, mobile).run();
         };
-        if (expiresAt <= now) {
-            spend();
-            tx.commit();
-            throw badRequest("OTP has expired. Please request a new OTP.");
+        switch (checkCode(stored, otpHash(app, mobile, otp), now, kOtpMaxWrongAttempts)) {
+            case CodeVerdict::Missing:
+                tx.commit();
+                throw badRequest("No OTP was requested for this number. Please request a new OTP.");
+            case CodeVerdict::Expired:
+                spend();
+                tx.commit();
+                throw badRequest("OTP has expired. Please request a new OTP.");
+            case CodeVerdict::TooManyWrongTries:
+                spend();
+                tx.commit();
+                throw ApiError(429, "Too many wrong attempts. Please request a new OTP.");
+            case CodeVerdict::Wrong: {
+                Statement bump(
+                    *conn, "UPDATE otp_codes SET failed_attempts = failed_attempts + 1 WHERE mobile = ?1");
+                bump.bind(1, mobile).run();
+                const bool locked = countWrongCode(app, *conn, CodeKind::SignIn, mobile, now);
+                tx.commit();
+                if (locked) refuseLockedForToday(CodeKind::SignIn);
+                throw badRequest("Invalid OTP. Please try again.");
+            }
+            case CodeVerdict::Right:
+                spend();
+                tx.commit();
+                break;
         }
-        if (failed >= kOtpMaxWrongAttempts) {
-            spend();
-            tx.commit();
-            throw ApiError(429, "Too many wrong attempts. Please request a new OTP.");
-        }
-        if (!constantTimeEquals(otpHash(app, mobile, otp), hash)) {
-            Statement bump(*conn,
-                           "UPDATE otp_codes SET failed_attempts = failed_attempts + 1 WHERE mobile = ?1");
-            bump.bind(1, mobile).run();
-            tx.commit();
-            throw badRequest("Invalid OTP. Please try again.");
-        }
-        spend();
-        tx.commit();
     }
     const User user = findOrCreateUser(app, mobile);
     if (!deviceInfo.empty()) {
         // The signed-in browser or app counts as one of the user's devices for broadcasts that target active
-        // devices.
-        registerDevice(app, user.id, "session:" + sha256Hex(deviceInfo).substr(0, 16), "web",
-                       Json{{"deviceInfo", deviceInfo}});
+        // devices. Its token names the user as well: two people on the same kind of browser are two devices.
+        registerDevice(app, user.id,
+                       "session:" + sha256Hex(std::to_string(user.id) + ":" + deviceInfo).substr(0, 16),
+                       "web", Json{{"deviceInfo", deviceInfo}});
     }
     TokenClaims claims{user.id, user.mobile, now, now + kTokenLifetimeSeconds};
     return signToken(claims, app.jwtSecret());

@@ -17,11 +17,12 @@ inline constexpr std::int64_t kTokenLifetimeSeconds = std::int64_t{7} * 24 * 60 
 std::string normaliseMobile(const std::string& text);
 
 // Sends a fresh sign-in code to the outbox. A deactivated or deleted account gets the deleted-account answer
-// (403).
-void requestOtp(App& app, const std::string& mobile);
+// (403); the number's and the client's (`client`: the caller's address) send limits give 429.
+void requestOtp(App& app, const std::string& mobile, const std::string& client);
 
-// Checks the code and returns a session token; signs the number up on its first sign-in.
+// Checks the code and returns a session token; signs the number up on its first sign-in. Wrong codes count
+// against the number's day and the client's hour (429 once spent).
 std::string verifyOtp(App& app, const std::string& mobile, const std::string& otp,
-                      const std::string& deviceInfo);
+                      const std::string& deviceInfo, const std::string& client);
 
 }  // namespace vellora::svc

@@ -7,14 +7,20 @@
 #include "app/app.h"
 #include "app/crypto.h"
 #include "domain/applicants.h"
+#include "domain/codes.h"
+#include "domain/limits.h"
 #include "http/api.h"
 #include "store/db.h"
+#include "text/ascii.h"
 
 namespace vellora::svc {
 
 namespace {
 
 constexpr std::int64_t kEmailCodeLifetime = std::int64_t{15} * 60;
+// A device token not registered again for this long has lapsed: apps renew theirs on every start, so its
+// owner is gone, and another account may take it.
+constexpr std::int64_t kDeviceTokenLifetime = std::int64_t{30} * 24 * 3600;
 constexpr int kEmailCodeAttempts = 5;
 
 constexpr const char* kUserColumns =
@@ -48,16 +54,9 @@ std::optional<User> byIdLocked(Connection& conn, std::int64_t id) {
     return selectUser(conn, "id = ?1", [&](Statement& s) { s.bind(1, id); });
 }
 
-std::string lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 std::string emailCodeHash(App& app, std::int64_t userId, const std::string& email, const std::string& code) {
     return hmacSha256Hex(app.jwtSecret(),
-                         "email:" + std::to_string(userId) + ":" + lower(email) + ":" + code);
+                         "email:" + std::to_string(userId) + ":" + text::asciiLower(email) + ":" + code);
 }
 
 // True when another live account already owns this address as verified.
@@ -166,13 +165,14 @@ Json profileJson(App& app, const User& u) {
     return userJson(app, u);
 }
 
-User updateProfile(App& app, std::int64_t userId, const ProfileUpdate& update) {
+SavedProfile updateProfile(App& app, std::int64_t userId, const ProfileUpdate& update,
+                           const std::string& client) {
     auto conn = app.db().connect();
     Transaction tx(*conn);
     auto user = byIdLocked(*conn, userId);
     if (!user) throw notFound("User not found");
     const std::int64_t now = app.clock().nowUnix();
-    const bool sameEmail = lower(update.email) == lower(user->email);
+    const bool sameEmail = text::asciiLower(update.email) == text::asciiLower(user->email);
     if (!update.email.empty() && emailTakenElsewhere(*conn, userId, update.email)) {
         throw ApiError(409, "This email already exists in another account");
     }
@@ -189,10 +189,15 @@ User updateProfile(App& app, std::int64_t userId, const ProfileUpdate& update) {
         .run();
 
     std::optional<std::string> codeToSend;
-    if (update.email.empty() || verified) {
+    std::optional<std::string> refusal;
+    if (!update.email.empty() && !verified) {
+        refusal = admitCodeSend(app, *conn, CodeKind::Email, std::to_string(userId), client, now,
+                                text::asciiLower(update.email));
+    }
+    if (update.email.empty() || verified || (refusal && !sameEmail)) {
         Statement del(*conn, "DELETE FROM email_codes WHERE user_id = ?1");
         del.bind(1, userId).run();
-    } else {
+    } else if (!refusal) {
         codeToSend = randomDigits(6);
         Statement code(
             *conn,
@@ -212,42 +217,54 @@ User updateProfile(App& app, std::int64_t userId, const ProfileUpdate& update) {
         app.outbox().send(isoUtc(now) + " EMAIL to " + update.email + ": " + *codeToSend +
                           " is your Vellora e-mail verification code. It expires in 15 minutes.");
     }
-    return *byIdLocked(*conn, userId);
+    return {*byIdLocked(*conn, userId), codeToSend.has_value(), refusal};
 }
 
-User verifyEmail(App& app, std::int64_t userId, const std::string& code) {
+User verifyEmail(App& app, std::int64_t userId, const std::string& code, const std::string& client) {
     auto conn = app.db().connect();
     Transaction tx(*conn);
     const std::int64_t now = app.clock().nowUnix();
-    Statement s(*conn,
-                "SELECT email, code_hash, expires_at, failed_attempts FROM email_codes WHERE user_id = ?1");
-    s.bind(1, userId);
-    if (!s.step())
-        throw badRequest("No e-mail verification is pending. Save your profile with an e-mail first.");
-    const std::string email = s.text(0);
-    const std::string hash = s.text(1);
-    const std::int64_t expiresAt = s.integer(2);
-    const std::int64_t failed = s.integer(3);
+    const std::string subject = std::to_string(userId);
+    admitCodeCheck(app, *conn, CodeKind::Email, subject, client, now);
+    std::string email;
+    std::optional<StoredCode> stored;
+    {
+        Statement s(
+            *conn,
+            "SELECT email, code_hash, expires_at, failed_attempts FROM email_codes WHERE user_id = ?1");
+        s.bind(1, userId);
+        if (s.step()) {
+            email = s.text(0);
+            stored = StoredCode{s.text(1), s.integer(2), s.integer(3)};
+        }
+    }
     auto removeCode = [&] {
         Statement del(*conn, "DELETE FROM email_codes WHERE user_id = ?1");
         del.bind(1, userId).run();
     };
-    if (expiresAt <= now) {
-        removeCode();
-        tx.commit();
-        throw badRequest("The verification code has expired. Save your profile again to get a new code.");
-    }
-    if (failed >= kEmailCodeAttempts) {
-        removeCode();
-        tx.commit();
-        throw ApiError(429, "Too many wrong codes. Save your profile again to get a new code.");
-    }
-    if (!constantTimeEquals(emailCodeHash(app, userId, email, code), hash)) {
-        Statement bump(*conn,
-                       "UPDATE email_codes SET failed_attempts = failed_attempts + 1 WHERE user_id = ?1");
-        bump.bind(1, userId).run();
-        tx.commit();
-        throw badRequest("Invalid OTP. Please try again.");
+    switch (checkCode(stored, emailCodeHash(app, userId, email, code), now, kEmailCodeAttempts)) {
+        case CodeVerdict::Missing:
+            tx.commit();
+            throw badRequest("No e-mail verification is pending. Save your profile with an e-mail first.");
+        case CodeVerdict::Expired:
+            removeCode();
+            tx.commit();
+            throw badRequest("The verification code has expired. Save your profile again to get a new code.");
+        case CodeVerdict::TooManyWrongTries:
+            removeCode();
+            tx.commit();
+            throw ApiError(429, "Too many wrong codes. Save your profile again to get a new code.");
+        case CodeVerdict::Wrong: {
+            Statement bump(*conn,
+                           "UPDATE email_codes SET failed_attempts = failed_attempts + 1 WHERE user_id = ?1");
+            bump.bind(1, userId).run();
+            const bool locked = countWrongCode(app, *conn, CodeKind::Email, subject, now);
+            tx.commit();
+            if (locked) refuseLockedForToday(CodeKind::Email);
+            throw badRequest("Invalid OTP. Please try again.");
+        }
+        case CodeVerdict::Right:
+            break;
     }
     if (emailTakenElsewhere(*conn, userId, email)) {
         removeCode();
@@ -306,18 +323,20 @@ void removeUser(App& app, std::int64_t userId, bool permanent, const std::string
 
 void registerDevice(App& app, std::int64_t userId, const std::string& token, const std::string& platform,
                     const Json& registration) {
+    const std::int64_t now = app.clock().nowUnix();
     auto conn = app.db().connect();
-    Statement s(*conn,
-                "INSERT INTO devices (user_id, token, platform, registration, updated_at) VALUES (?1, ?2, "
-                "?3, ?4, ?5) "
-                "ON CONFLICT(user_id, token) DO UPDATE SET platform = excluded.platform, registration = "
-                "excluded.registration, updated_at = excluded.updated_at");
-    s.bind(1, userId)
-        .bind(2, token)
-        .bind(3, platform)
-        .bind(4, registration.dump())
-        .bind(5, app.clock().nowUnix())
-        .run();
+    // One statement, so two nodes registering the same token at once cannot both win: a token that is new,
+    // the caller's own, or someone else's that lapsed becomes the caller's; any other is left alone.
+    Statement s(
+        *conn,
+        "INSERT INTO devices (user_id, token, platform, registration, updated_at) VALUES (?1, ?2, ?3, ?4, "
+        "?5) ON CONFLICT (token) DO UPDATE SET user_id = excluded.user_id, platform = excluded.platform, "
+        "registration = excluded.registration, updated_at = excluded.updated_at "
+        "WHERE devices.user_id = excluded.user_id OR devices.updated_at <= ?6");
+    s.bind(1, userId).bind(2, token).bind(3, platform).bind(4, registration.dump()).bind(5, now);
+    if (s.bind(6, now - kDeviceTokenLifetime).run() == 0) {
+        throw conflict("This device token is registered to another account");
+    }
 }
 
 }  // namespace vellora::svc

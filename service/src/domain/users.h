@@ -40,13 +40,24 @@ struct ProfileUpdate {
     std::string email;
     std::optional<std::string> dob;  // already validated YYYY-MM-DD
 };
-// Saves the profile; a new or still unverified e-mail gets a fresh code through the outbox.
-User updateProfile(App& app, std::int64_t userId, const ProfileUpdate& update);
-User verifyEmail(App& app, std::int64_t userId, const std::string& code);
+struct SavedProfile {
+    User user;
+    bool codeSent = false;
+    // Why no code was sent to a new or unverified e-mail (the send limits); the profile is saved anyway.
+    std::optional<std::string> codeRefusal;
+};
+// Saves the profile; a new or still unverified e-mail gets a fresh code through the outbox, within the code
+// send limits of the account, the address and `client` (the caller's address).
+SavedProfile updateProfile(App& app, std::int64_t userId, const ProfileUpdate& update,
+                           const std::string& client);
+// Checks the code within the code check limits (wrong tries count per account across re-sent codes).
+User verifyEmail(App& app, std::int64_t userId, const std::string& code, const std::string& client);
 User updateName(App& app, std::int64_t userId, const std::string& name);
 // Deactivation keeps everything for a later restore; permanent deletion erases the personal data and keeps
 // only a tombstone of the number, so a later sign-in can be told the account was deleted.
 void removeUser(App& app, std::int64_t userId, bool permanent, const std::string& reason);
+// A device token belongs to the account that registered it first until it lapses (30 days without being
+// registered again) or the account is deleted; another account's registration of it is refused (409).
 void registerDevice(App& app, std::int64_t userId, const std::string& token, const std::string& platform,
                     const Json& registration);
 

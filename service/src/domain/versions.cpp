@@ -41,8 +41,9 @@ Json updateVersion(App& app, const std::string& platform, const VersionUpdate& u
         "updated_at) VALUES (?1, ?2, coalesce(?3, ''), coalesce(?4, 1), coalesce(?5, 0), coalesce(?6, ''), "
         "?7) "
         "ON CONFLICT(platform) DO UPDATE SET version = excluded.version, release_notes = coalesce(?3, "
-        "release_notes), is_active = coalesce(?4, is_active), maintenance = coalesce(?5, maintenance), "
-        "maintenance_message = coalesce(?6, maintenance_message), updated_at = excluded.updated_at");
+        "app_versions.release_notes), is_active = coalesce(?4, app_versions.is_active), maintenance = "
+        "coalesce(?5, app_versions.maintenance), maintenance_message = coalesce(?6, "
+        "app_versions.maintenance_message), updated_at = excluded.updated_at");
     s.bind(1, platform).bind(2, u.version).bind(3, u.releaseNotes);
     if (u.isActive) {
         s.bind(4, *u.isActive);

@@ -22,7 +22,7 @@ std::string mobileFrom(const Json& body) {
 void registerAuthRoutes(Router& router) {
     router.post("/api/Auth/request-otp", Access::Public, [](Context& ctx) {
         const std::string mobile = normaliseMobile(mobileFrom(ctx.body()));
-        requestOtp(ctx.app(), mobile);
+        requestOtp(ctx.app(), mobile, ctx.request().remote_addr);
         ctx.ok({{"mobile", mobile}, {"expiresInSeconds", kOtpLifetimeSeconds}}, "OTP sent successfully");
     });
 
@@ -32,7 +32,8 @@ void registerAuthRoutes(Router& router) {
         const auto otp = optString(body, "otp", 20);
         if (!otp || otp->empty()) throw badRequest("OTP is required");
         const std::string deviceInfo = optString(body, "deviceInfo", 1000).value_or("");
-        const std::string token = verifyOtp(ctx.app(), mobile, trim(*otp), deviceInfo);
+        const std::string token =
+            verifyOtp(ctx.app(), mobile, trim(*otp), deviceInfo, ctx.request().remote_addr);
         const auto user = findUserByMobile(ctx.app(), mobile);
         ctx.ok({{"token", token},
                 {"expiresInSeconds", kTokenLifetimeSeconds},

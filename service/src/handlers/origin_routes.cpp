@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "handlers/handlers.h"
 #include "http/api.h"
+#include "text/ascii.h"
 
 namespace vellora::svc {
 
@@ -56,10 +57,7 @@ void registerOriginRoutes(Router& router, bool testClock) {
     });
 
     router.get(R"(/ifsc/([^/]*))", Access::Public, [](Context& ctx) {
-        std::string code = ctx.capture(1);
-        for (char& c : code) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        }
+        const std::string code = text::asciiUpper(ctx.capture(1));
         for (const auto& b : kBranches) {
             if (code == b.ifsc) {
                 ctx.json({{"IFSC", b.ifsc},

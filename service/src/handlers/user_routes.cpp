@@ -73,11 +73,11 @@ void registerUserRoutes(Router& router) {
                     throw badRequest("Date of birth must be a real past date such as 1990-05-12");
             }
         }
-        const User saved = updateProfile(ctx.app(), ctx.user().id, update);
-        const bool codeSent = !saved.email.empty() && !saved.emailVerified;
-        ctx.ok(profileJson(ctx.app(), saved),
-               codeSent ? "Profile updated successfully. A verification code was sent to your email."
-                        : "Profile updated successfully");
+        const SavedProfile saved = updateProfile(ctx.app(), ctx.user().id, update, ctx.request().remote_addr);
+        std::string message = "Profile updated successfully";
+        if (saved.codeSent) message += ". A verification code was sent to your email.";
+        if (saved.codeRefusal) message += ". No new verification code was sent: " + *saved.codeRefusal;
+        ctx.ok(profileJson(ctx.app(), saved.user), message);
     });
 
     router.post("/api/Users/verify-email", Access::User, [](Context& ctx) {
@@ -85,7 +85,7 @@ void registerUserRoutes(Router& router) {
         if (code.size() != 6 || code.find_first_not_of("0123456789") != std::string::npos) {
             throw badRequest("The verification code must be 6 digits");
         }
-        const User user = verifyEmail(ctx.app(), ctx.user().id, code);
+        const User user = verifyEmail(ctx.app(), ctx.user().id, code, ctx.request().remote_addr);
         ctx.ok(profileJson(ctx.app(), user), "Email verified successfully");
     });
 
@@ -115,7 +115,13 @@ void registerUserRoutes(Router& router) {
         if (!token || trim(*token).empty()) throw badRequest("Field 'deviceToken' is required");
         std::string platform =
             optString(body, "platform", 40).value_or(optString(body, "deviceType", 40).value_or(""));
-        registerDevice(ctx.app(), ctx.user().id, trim(*token), platform, body);
+        // Only what describes the device is kept, never the request as sent.
+        Json registration = Json::object();
+        for (const char* field :
+             {"platform", "deviceType", "deviceId", "deviceName", "deviceInfo", "appVersion", "osVersion"}) {
+            if (auto value = optString(body, field, 200)) registration[field] = *value;
+        }
+        registerDevice(ctx.app(), ctx.user().id, trim(*token), platform, registration);
         ctx.ok({{"registered", true}}, "Device registered");
     });
 }

@@ -5,6 +5,7 @@
 #include "domain/versions.h"
 #include "handlers/handlers.h"
 #include "http/api.h"
+#include "text/ascii.h"
 
 namespace vellora::svc {
 
@@ -13,10 +14,7 @@ void registerVersionRoutes(Router& router) {
     router.get("/api/Versions", Access::Public, [](Context& ctx) { ctx.ok(listVersions(ctx.app())); });
 
     router.post(R"(/api/Versions/([^/]+))", Access::Admin, [](Context& ctx) {
-        std::string platform = trim(ctx.capture(1));
-        for (char& c : platform) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
+        const std::string platform = text::asciiLower(trim(ctx.capture(1)));
         if (platform != "android" && platform != "ios")
             throw notFound("Unknown platform; use android or ios");
         const Json& body = ctx.body();

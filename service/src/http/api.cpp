@@ -36,11 +36,38 @@ std::int64_t Context::captureId(std::size_t index, std::string_view what) const 
     return value;
 }
 
+bool jsonNestingWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > maxDepth) return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 const Json& Context::body() {
     if (!body_) {
         if (req_.body.find_first_not_of(" \t\r\n") == std::string::npos) {
             body_ = Json::object();
         } else {
+            // Writing a value out again recurses once per level, so a deep enough body would overflow the
+            // stack wherever it is echoed or stored; it is refused before it is parsed.
+            if (!jsonNestingWithin(req_.body, kMaxJsonDepth)) {
+                throw badRequest("The request body is nested too deeply");
+            }
             Json parsed = Json::parse(req_.body, nullptr, false);
             if (parsed.is_discarded()) throw badRequest("The request body is not valid JSON");
             if (!parsed.is_object()) throw badRequest("The request body must be a JSON object");

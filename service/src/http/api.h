@@ -16,6 +16,12 @@ namespace vellora::svc {
 using Json = nlohmann::json;
 class App;
 
+// No request of this service nests objects and lists this deep; anything deeper is refused unparsed.
+inline constexpr int kMaxJsonDepth = 32;
+// False when `text`, read as JSON, opens more than `maxDepth` objects or lists inside one another. Brackets
+// inside strings do not count; the text need not be valid JSON.
+bool jsonNestingWithin(std::string_view text, int maxDepth);
+
 // {success, data, message[, errors]}. `errors` is only present on failures and never empty, so a reader that
 // prefers `errors` over `message` always finds a text.
 Json envelope(bool success, const Json& data, std::string_view message, const Json& errors = nullptr);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ipo_internal.h"
+#include "text/ascii.h"
 
 namespace vellora::ipo {
 
@@ -113,9 +114,7 @@ std::string dayLabel(year_month_day day) {
 std::string upperTrim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+    return vellora::text::asciiUpper(text);
 }
 
 bool isSme(const Json& record) {

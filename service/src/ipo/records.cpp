@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "ipo_internal.h"
+#include "text/ascii.h"
 
 namespace vellora::ipo::impl {
 namespace {
@@ -54,10 +55,9 @@ std::string slug(std::string_view name) {
     std::string out;
     for (char c : name) {
         if (c == ' ') break;
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (std::isalnum(static_cast<unsigned char>(c))) out += c;
     }
-    return out;
+    return text::asciiLower(out);
 }
 
 std::string initials(std::string_view name) {

@@ -6,14 +6,18 @@ namespace vellora::svc {
 
 void Database::migrate() {
     auto connection = connect();
-    const std::int64_t current = schemaVersion(*connection);
     const auto& all = migrations();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const auto number = static_cast<std::int64_t>(i + 1);
-        if (number <= current) continue;
+    // The version is read inside each migration's transaction, which holds the write lock: nodes starting
+    // together against one database apply every entry once, one after the other.
+    for (;;) {
         Transaction tx(*connection);
-        connection->exec(migrationSql(all[i], engine()));
-        setSchemaVersion(*connection, number);
+        const std::int64_t current = schemaVersion(*connection);
+        if (current >= static_cast<std::int64_t>(all.size())) {
+            tx.commit();
+            return;
+        }
+        connection->exec(migrationSql(all[static_cast<std::size_t>(current)], engine()));
+        setSchemaVersion(*connection, current + 1);
         tx.commit();
     }
 }

@@ -48,7 +48,12 @@ public:
     virtual std::unique_ptr<StatementImpl> prepare(std::string_view sql) = 0;
     // Runs SQL that returns no rows and takes no parameters (schema, transaction control).
     virtual void exec(std::string_view sql) = 0;
-    // Starts a transaction that takes the write lock at once, so two writers never deadlock on an upgrade.
+    // Starts a transaction that takes the store's write lock at once, so write transactions run one at a time
+    // on every engine and every node: a transaction may read, decide and write without another writer
+    // changing what it read, and none ever fails for a concurrent one. SQLite: BEGIN IMMEDIATE. PostgreSQL:
+    // BEGIN (read committed) plus a transaction-scoped advisory lock shared by all nodes. Reads outside a
+    // transaction never wait for it; a single statement outside one is atomic on its own, so a write that
+    // depends on an earlier read belongs in a transaction.
     virtual void begin() = 0;
 };
 
@@ -120,7 +125,7 @@ class Database;
 // one is held: with one SQLite connection that waits for ever.
 class Lease {
 public:
-    Lease(Database& db, Connection& connection) : db_(&db), connection_(&connection) {}
+    Lease(Database& db, Connection& connection) : db_(&db), connection_(&connection) { ++held(); }
     ~Lease();
     Lease(Lease&& other) noexcept : db_(other.db_), connection_(other.connection_) { other.db_ = nullptr; }
     Lease(const Lease&) = delete;
@@ -130,7 +135,16 @@ public:
     Connection& operator*() const { return *connection_; }
     Connection* operator->() const { return connection_; }
 
+    // True while this thread holds a lease: code that may run either inside or outside a use case's lease
+    // (a cache's freshness check) asks before taking one of its own.
+    static bool heldByThisThread() { return held() > 0; }
+
 private:
+    static int& held() {
+        thread_local int count = 0;
+        return count;
+    }
+
     Database* db_;
     Connection* connection_;
 };
@@ -140,7 +154,11 @@ class Database {
 public:
     virtual ~Database() = default;
     virtual Engine engine() const = 0;
+    // Waits for a free connection. Throws StoreError when this thread already holds a lease (the nested
+    // lease would wait for ever) or when none comes free in time.
     virtual Lease connect() = 0;
+    // Where the data lives, for the start-up line: never a password.
+    virtual std::string describe() const = 0;
 
     // Applies the numbered migrations that are newer than the stored schema version, each in its own
     // transaction.
@@ -154,11 +172,18 @@ protected:
 };
 
 inline Lease::~Lease() {
-    if (db_ != nullptr) db_->release(*connection_);
+    if (db_ != nullptr) {
+        --held();
+        db_->release(*connection_);
+    }
 }
 
 // SQLite in WAL mode at `path`.
 std::unique_ptr<Database> openSqlite(const std::string& path);
+
+// PostgreSQL at `url` (a libpq connection string or postgresql:// address), with at most `poolSize`
+// connections opened as they are needed.
+std::unique_ptr<Database> openPostgres(const std::string& url, std::size_t poolSize);
 
 // RAII transaction: rolls back unless committed.
 class Transaction {

@@ -17,73 +17,76 @@ std::string migrationSql(const std::string& text, Engine engine) {
 const std::vector<std::string>& migrations() {
     static const std::vector<std::string> all = {
         // 1: users, sign-in codes, e-mail codes, devices, notifications, app versions, IPO records, settings.
+        // Data folders made before PostgreSQL joined hold this entry with INTEGER column types and a
+        // COLLATE NOCASE symbol index. They need no change: SQLite stores and compares integers alike under
+        // either type name, and both indexes refuse the same symbols.
         R"SQL(
 CREATE TABLE users (
     id {{ID}},
     mobile TEXT NOT NULL UNIQUE,
     name TEXT NOT NULL DEFAULT '',
     email TEXT NOT NULL DEFAULT '',
-    email_verified INTEGER NOT NULL DEFAULT 0,
+    email_verified BIGINT NOT NULL DEFAULT 0,
     dob TEXT,
     status TEXT NOT NULL DEFAULT 'active' CHECK (status IN ('active', 'deactivated', 'deleted')),
-    deleted_at INTEGER,
+    deleted_at BIGINT,
     delete_reason TEXT,
-    created_at INTEGER NOT NULL,
-    updated_at INTEGER NOT NULL
+    created_at BIGINT NOT NULL,
+    updated_at BIGINT NOT NULL
 );
 CREATE TABLE otp_codes (
     mobile TEXT PRIMARY KEY,
     code_hash TEXT NOT NULL,
-    expires_at INTEGER NOT NULL,
-    failed_attempts INTEGER NOT NULL DEFAULT 0,
-    window_start INTEGER NOT NULL,
-    sends_in_window INTEGER NOT NULL DEFAULT 0
+    expires_at BIGINT NOT NULL,
+    failed_attempts BIGINT NOT NULL DEFAULT 0,
+    window_start BIGINT NOT NULL,
+    sends_in_window BIGINT NOT NULL DEFAULT 0
 );
 CREATE TABLE email_codes (
-    user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    user_id BIGINT PRIMARY KEY NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     email TEXT NOT NULL,
     code_hash TEXT NOT NULL,
-    expires_at INTEGER NOT NULL,
-    failed_attempts INTEGER NOT NULL DEFAULT 0
+    expires_at BIGINT NOT NULL,
+    failed_attempts BIGINT NOT NULL DEFAULT 0
 );
 CREATE TABLE devices (
     id {{ID}},
-    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     token TEXT NOT NULL,
     platform TEXT NOT NULL DEFAULT '',
     registration TEXT NOT NULL DEFAULT '{}',
-    updated_at INTEGER NOT NULL,
+    updated_at BIGINT NOT NULL,
     UNIQUE (user_id, token)
 );
 CREATE TABLE notifications (
     id {{ID}},
-    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
     title TEXT NOT NULL,
     message TEXT NOT NULL,
     type TEXT,
     data TEXT,
     logo_url TEXT,
-    is_read INTEGER NOT NULL DEFAULT 0,
-    created_at INTEGER NOT NULL,
-    read_at INTEGER
+    is_read BIGINT NOT NULL DEFAULT 0,
+    created_at BIGINT NOT NULL,
+    read_at BIGINT
 );
 CREATE INDEX notifications_by_user ON notifications (user_id, created_at DESC, id DESC);
 CREATE TABLE app_versions (
     platform TEXT PRIMARY KEY,
     version TEXT NOT NULL,
     release_notes TEXT NOT NULL DEFAULT '',
-    is_active INTEGER NOT NULL DEFAULT 1,
-    maintenance INTEGER NOT NULL DEFAULT 0,
+    is_active BIGINT NOT NULL DEFAULT 1,
+    maintenance BIGINT NOT NULL DEFAULT 0,
     maintenance_message TEXT NOT NULL DEFAULT '',
-    updated_at INTEGER NOT NULL
+    updated_at BIGINT NOT NULL
 );
 CREATE TABLE ipos (
-    id INTEGER PRIMARY KEY,
+    id BIGINT PRIMARY KEY NOT NULL,
     symbol TEXT NOT NULL,
     record TEXT NOT NULL,
-    updated_at INTEGER NOT NULL
+    updated_at BIGINT NOT NULL
 );
-CREATE UNIQUE INDEX ipos_by_symbol ON ipos (symbol COLLATE NOCASE);
+CREATE UNIQUE INDEX ipos_by_symbol ON ipos (lower(symbol));
 CREATE TABLE meta (
     key TEXT PRIMARY KEY,
     value TEXT NOT NULL
@@ -207,6 +210,23 @@ CREATE TABLE bid_refresh_marks (
     mark TEXT PRIMARY KEY,
     refreshed_at BIGINT NOT NULL
 );
+)SQL",
+        // 4: one owner per device token, and the counters behind the code limits. Sign-in devices were keyed
+        // by the browser alone, so two users of the same browser shared a token: they are told apart by user
+        // first; then each remaining token stays with its first registration.
+        R"SQL(
+UPDATE devices SET token = token || ':' || CAST(user_id AS TEXT) WHERE token LIKE 'session:%';
+DELETE FROM devices WHERE id NOT IN (SELECT min(id) FROM devices GROUP BY token);
+CREATE UNIQUE INDEX devices_by_token ON devices (token);
+CREATE TABLE limit_counters (
+    scope TEXT NOT NULL,
+    subject TEXT NOT NULL,
+    window_start BIGINT NOT NULL,
+    hits BIGINT NOT NULL DEFAULT 0,
+    expires_at BIGINT NOT NULL,
+    PRIMARY KEY (scope, subject, window_start)
+);
+CREATE INDEX limit_counters_by_expiry ON limit_counters (expires_at);
 )SQL",
     };
     return all;

@@ -9,6 +9,8 @@ namespace vellora::svc {
 
 namespace {
 
+constexpr const char* kAborted = "the transaction was rolled back: a statement in it failed";
+
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
     const int code = sqlite3_extended_errcode(db);
     std::string message = what + sqlite3_errmsg(db);
@@ -17,10 +19,20 @@ namespace {
     throw StoreError(message);
 }
 
+// Set when a statement fails inside a transaction (see SqliteConnection::begin).
+struct TransactionState {
+    bool open = false;
+    bool failed = false;
+    void markFailed() {
+        if (open) failed = true;
+    }
+};
+
 class SqliteStatement final : public StatementImpl {
 public:
-    SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
+    SqliteStatement(sqlite3* db, TransactionState& tx, std::string_view sql) : db_(db), tx_(tx) {
         if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
+            tx_.markFailed();
             fail(db, "prepare failed: ");
         }
     }
@@ -47,6 +59,7 @@ public:
             changes_ = sqlite3_changes(db_);
             return false;
         }
+        tx_.markFailed();
         fail(db_, "step failed: ");
     }
     int changes() const override { return changes_; }
@@ -68,6 +81,7 @@ public:
 
 private:
     sqlite3* db_;
+    TransactionState& tx_;
     sqlite3_stmt* stmt_ = nullptr;
     int changes_ = 0;
 };
@@ -103,14 +117,39 @@ public:
 
     Engine engine() const override { return Engine::Sqlite; }
     std::unique_ptr<StatementImpl> prepare(std::string_view sql) override {
-        return std::make_unique<SqliteStatement>(db_, sql);
+        refuseAborted();
+        return std::make_unique<SqliteStatement>(db_, tx_, sql);
     }
     void exec(std::string_view sql) override {
+        const bool ends = sql == "COMMIT" || sql == "ROLLBACK";
+        if (sql == "COMMIT" && tx_.failed) {
+            run("ROLLBACK");
+            tx_ = {};
+            throw StoreError(kAborted);
+        }
+        if (sql != "ROLLBACK") refuseAborted();
+        run(sql);
+        if (ends) tx_ = {};
+    }
+    // SQLite keeps a transaction going after a failed statement; PostgreSQL aborts it. Both engines behave
+    // as PostgreSQL does, so code tested on one cannot depend on the other's rule: after a failure inside a
+    // transaction every statement but ROLLBACK is refused and COMMIT rolls back.
+    void begin() override {
+        run("BEGIN IMMEDIATE");
+        tx_ = {true, false};
+    }
+
+private:
+    void refuseAborted() const {
+        if (tx_.failed) throw StoreError("the transaction has failed; roll it back");
+    }
+    void run(std::string_view sql) {
         char* error = nullptr;
         const std::string text(sql);
         if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
             std::string message = error ? error : "unknown error";
             sqlite3_free(error);
+            tx_.markFailed();
             const int code = sqlite3_extended_errcode(db_);
             if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
                 throw UniqueViolation(message);
@@ -118,22 +157,23 @@ public:
             throw StoreError(message);
         }
     }
-    void begin() override { exec("BEGIN IMMEDIATE"); }
 
-private:
     sqlite3* db_ = nullptr;
+    TransactionState tx_;
 };
 
 // One connection behind a mutex: SQLite serialises writers anyway, and one connection keeps transactions
 // simple and is far faster than the request rates this service sees.
 class SqliteDatabase final : public Database {
 public:
-    explicit SqliteDatabase(const std::string& path) : connection_(path) {}
+    explicit SqliteDatabase(const std::string& path) : path_(path), connection_(path) {}
     Engine engine() const override { return Engine::Sqlite; }
     Lease connect() override {
+        if (Lease::heldByThisThread()) throw StoreError("a second database lease on one thread");
         mutex_.lock();
         return Lease(*this, connection_);
     }
+    std::string describe() const override { return "SQLite " + path_; }
 
 protected:
     void release(Connection&) override { mutex_.unlock(); }
@@ -146,6 +186,7 @@ protected:
     }
 
 private:
+    std::string path_;
     SqliteConnection connection_;
     std::mutex mutex_;
 };

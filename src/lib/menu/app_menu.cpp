@@ -2,29 +2,23 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
+
+#include "text.h"
 
 namespace vellora::menu {
 namespace {
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 // Canonical name of a key, or nothing when it is not a key the menu toolkit knows.
 std::optional<std::string> CanonicalKey(std::string_view text) {
     if (text.size() == 1) {
         auto c = static_cast<unsigned char>(text[0]);
-        if (std::isalnum(c)) return std::string(1, static_cast<char>(std::toupper(c)));
+        if (IsAsciiAlnum(static_cast<char>(c))) return std::string(1, AsciiUpper(static_cast<char>(c)));
         static constexpr std::string_view kPunctuation = "-=[];',./\\`";
         if (kPunctuation.find(static_cast<char>(c)) != std::string_view::npos) return std::string(text);
         return std::nullopt;
     }
-    std::string lower = Lower(text);
+    std::string lower = AsciiLowerCopy(text);
     if (lower[0] == 'f' && lower.size() <= 3 &&
         std::all_of(lower.begin() + 1, lower.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         int n = std::stoi(lower.substr(1));
@@ -86,7 +80,7 @@ std::optional<Accelerator> ParseAccelerator(std::string_view text) {
             text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
         if (part.empty()) return std::nullopt;
         bool last = plus == std::string_view::npos;
-        std::string lower = Lower(part);
+        std::string lower = AsciiLowerCopy(part);
         bool* modifier = nullptr;
         if (lower == "cmdorctrl" || lower == "commandorcontrol" || lower == "cmdorcontrol" ||
             lower == "commandorctrl") {

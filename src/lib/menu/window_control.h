@@ -25,6 +25,11 @@ public:
     virtual WindowControl* Find(std::string_view label) = 0;
 };
 
+// Brings the window `main` to the front: shown, restored if minimised, and focused, in that order. Each step
+// is tried even when an earlier one failed. Used by the tray's "Show Vellora", a second start of the
+// program and a click on a desktop notification.
+void BringToFront(WindowRegistry& windows);
+
 // Ends the application's event loop after a clean shutdown (web view storage flushed).
 class AppControl {
 public:

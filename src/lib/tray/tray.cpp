@@ -26,12 +26,7 @@ TrayModel BuildTrayModel(autostart::LoginRegistration& registration) {
 
 void HandleTrayEvent(std::string_view id, TrayContext& context) {
     if (id == kShowId) {
-        // Each step is tried even when an earlier one failed.
-        if (WindowControl* window = context.windows.Find("main")) {
-            (void)window->Show();
-            (void)window->Unminimize();
-            (void)window->Focus();
-        }
+        BringToFront(context.windows);
     } else if (id == kHideId) {
         if (WindowControl* window = context.windows.Find("main")) (void)window->Hide();
     } else if (id == kQuitId) {

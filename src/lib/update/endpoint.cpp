@@ -2,35 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
+
+#include "text.h"
 
 namespace vellora::update {
 namespace {
-
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-std::string ToLower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), Lower);
-    return out;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (Lower(s[i]) != Lower(prefix[i])) return false;
-    }
-    return true;
-}
 
 std::string EncodeValue(std::string_view value) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : value) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+        if (IsAsciiAlnum(static_cast<char>(c)) || c == '-' || c == '.' || c == '_' || c == '~') {
             out.push_back(static_cast<char>(c));
         } else {
             out.push_back('%');
@@ -57,12 +40,11 @@ std::optional<EndpointUrl> ParseAbsoluteUrl(std::string_view text) {
     auto colon = text.find(':');
     if (colon == std::string_view::npos || colon == 0) return std::nullopt;
     std::string_view scheme = text.substr(0, colon);
-    if (!std::isalpha(static_cast<unsigned char>(scheme[0]))) return std::nullopt;
+    if (!IsAsciiAlpha(scheme[0])) return std::nullopt;
     for (char c : scheme) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
-            return std::nullopt;
+        if (!IsAsciiAlnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
     }
-    EndpointUrl url{ToLower(scheme), {}, std::string(text)};
+    EndpointUrl url{AsciiLowerCopy(scheme), {}, std::string(text)};
     std::string_view rest = text.substr(colon + 1);
     if (rest.substr(0, 2) != "//") {
         // Absolute but without authority (for example "mailto:" or "data:"): parses, has no host.
@@ -94,15 +76,15 @@ std::optional<EndpointUrl> ParseAbsoluteUrl(std::string_view text) {
     }
     if (!port.empty() && std::stoul(std::string(port)) > 65535) return std::nullopt;
     if (host.empty() && (url.scheme == "http" || url.scheme == "https")) return std::nullopt;
-    url.host = ToLower(host);
+    url.host = AsciiLowerCopy(host);
     return url;
 }
 
 bool IsLoopbackHost(std::string_view host) {
-    std::string h = ToLower(host);
+    std::string h = AsciiLowerCopy(host);
     if (h == "localhost" || h == "[::1]") return true;
     // 127.0.0.0/8 written as a plain dotted quad.
-    if (!StartsWithNoCase(h, "127.")) return false;
+    if (!StartsWithIgnoringAsciiCase(h, "127.")) return false;
     int dots = 0;
     for (char c : h) {
         if (c == '.') {
@@ -129,11 +111,11 @@ std::string ReplacePlaceholders(std::string_view url, const PlaceholderValues& v
         for (bool encoded : {false, true}) {
             std::string_view open = encoded ? "%7b%7b" : "{{";
             std::string_view close = encoded ? "%7d%7d" : "}}";
-            if (!StartsWithNoCase(rest, open)) continue;
+            if (!StartsWithIgnoringAsciiCase(rest, open)) continue;
             for (const auto& [name, value] : names) {
                 std::string_view after = rest.substr(open.size());
                 if (after.substr(0, name.size()) == name &&
-                    StartsWithNoCase(after.substr(name.size()), close)) {
+                    StartsWithIgnoringAsciiCase(after.substr(name.size()), close)) {
                     out += value;
                     i += open.size() + name.size() + close.size();
                     replaced = true;

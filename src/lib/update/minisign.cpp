@@ -81,6 +81,20 @@ ParseResult<MinisignPublicKey> ParseKeyLine(std::string_view line) {
 
 }  // namespace
 
+std::optional<std::string> TrustedCommentField(std::string_view trusted_comment, std::string_view key) {
+    std::string_view rest = trusted_comment;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find_first_of(" \t");
+        const std::string_view field = rest.substr(0, end);
+        if (field.size() > key.size() + 1 && field.substr(0, key.size()) == key && field[key.size()] == ':') {
+            return std::string(field.substr(key.size() + 1));
+        }
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return std::nullopt;
+}
+
 std::string FormatKeyId(const std::array<std::uint8_t, 8>& key_id) {
     // minisign prints the id as a little-endian 64-bit number, without leading zeros.
     std::string out;

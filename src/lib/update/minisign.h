@@ -33,6 +33,10 @@ ParseResult<MinisignPublicKey> ParseMinisignPublicKey(std::string_view text);
 // Accepts the four-line signature file or its Base64 form (how release manifests carry it).
 ParseResult<MinisignSignature> ParseMinisignSignature(std::string_view text);
 
+// One "key:value" field of a trusted comment, whose fields are separated by blanks or tabs the way minisign
+// writes its own ("timestamp:1765791000\tfile:vellora-1.2.0"). Nothing when the key is absent.
+std::optional<std::string> TrustedCommentField(std::string_view trusted_comment, std::string_view key);
+
 // Key id as minisign prints it (upper-case hex, no leading zeros).
 std::string FormatKeyId(const std::array<std::uint8_t, 8>& key_id);
 

@@ -15,9 +15,30 @@ bool KnownInstallMode(const std::string& mode) {
     return mode == "passive" || mode == "basicUi" || mode == "quiet";
 }
 
+// The manifest is not signed, so the version it offers proves nothing: the version the package really is
+// comes from its signature's trusted comment ("version:1.2.0 file:..."), which the release signs with the
+// package. A genuine older package offered as a newer version is refused here.
+std::string CheckSignedVersion(const MinisignSignature& signature, const Release& release,
+                               const SemVer& running) {
+    std::optional<std::string> text = TrustedCommentField(signature.trusted_comment, "version");
+    if (!text) return "the package's signature names no version";
+    std::string_view v = *text;
+    if (!v.empty() && v[0] == 'v') v.remove_prefix(1);
+    const std::optional<SemVer> signed_version = ParseSemVer(v);
+    if (!signed_version || CompareSemVer(*signed_version, release.version) != 0 ||
+        signed_version->build != release.version.build) {
+        return "the package is signed as version " + *text + ", not as the offered version " +
+               release.version_text;
+    }
+    if (CompareSemVer(*signed_version, running) <= 0) {
+        return "the package is signed as version " + *text + ", which is not above the running version";
+    }
+    return {};
+}
+
 // Download, verify and install; an empty text when all three succeeded.
 std::string DownloadVerifyInstall(const UpdaterSettings& settings, const MinisignPublicKey& key,
-                                  const Release& release, UpdateServices& services) {
+                                  const Release& release, const SemVer& running, UpdateServices& services) {
     auto url = ParseAbsoluteUrl(release.url);
     if (!url || (url->scheme != "https" && url->scheme != "http")) {
         return "the download URL is not an http(s) address: " + release.url;
@@ -36,6 +57,10 @@ std::string DownloadVerifyInstall(const UpdaterSettings& settings, const Minisig
     auto signature = ParseMinisignSignature(release.signature);
     if (auto* err = std::get_if<std::string>(&signature)) return *err;
     if (auto err = VerifyMinisign(key, std::get<MinisignSignature>(signature), response.body); !err.empty()) {
+        return err;
+    }
+    if (auto err = CheckSignedVersion(std::get<MinisignSignature>(signature), release, running);
+        !err.empty()) {
         return err;
     }
     // Only the bytes that were just verified are handed on; nothing is re-read from disk in between.
@@ -113,7 +138,8 @@ UpdateOutcome RunUpdateCheck(const UpdaterSettings& settings, UpdateServices& se
          MessageKind::Info, MessageButtons::OkCancel});
     if (!ok) return UpdateOutcome::Declined;
 
-    if (auto err = DownloadVerifyInstall(settings, std::get<MinisignPublicKey>(key), release, services);
+    if (auto err =
+            DownloadVerifyInstall(settings, std::get<MinisignPublicKey>(key), release, *running, services);
         !err.empty()) {
         services.error_line("update install failed: " + err);
         services.dialogs->Show({"Update failed", kFailedMessage, MessageKind::Error, MessageButtons::Ok});

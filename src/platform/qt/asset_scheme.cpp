@@ -21,9 +21,11 @@ AssetSchemeHandler::AssetSchemeHandler(const AssetStore& store, QObject* parent)
     : QWebEngineUrlSchemeHandler(parent), store_(store) {}
 
 void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+    const QByteArray host = job->requestUrl().host(QUrl::FullyEncoded).toUtf8();
     const QByteArray path = job->requestUrl().path(QUrl::FullyEncoded).toUtf8();
     std::optional<AssetResponse> response =
-        ResolveAsset(store_, std::string_view(path.constData(), path.size()));
+        ServeAssetRequest(store_, std::string_view(host.constData(), static_cast<std::size_t>(host.size())),
+                          std::string_view(path.constData(), static_cast<std::size_t>(path.size())));
     if (!response) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;

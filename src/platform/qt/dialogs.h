@@ -7,8 +7,8 @@
 
 namespace vellora::qt {
 
-// Native message boxes. Safe to call from any thread: the box is shown on the main thread and the
-// calling thread waits for the answer.
+// Native message boxes. Safe to call from any thread: the box is shown on the main thread, modal to nothing
+// (the window and the tray stay usable), and the calling thread waits for the answer.
 class MessageDialogs final : public update::Dialogs {
 public:
     // parent: the window the boxes belong to (may be hidden or gone).

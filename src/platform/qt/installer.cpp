@@ -14,6 +14,7 @@
 
 #include "dialogs.h"
 #include "http_client.h"
+#include "process_launch.h"
 #include "shell.h"
 #include "vellora/build_config.h"
 
@@ -96,6 +97,7 @@ std::string PackageInstaller::Install(const std::string& package, const std::str
     process.setProgram(path);
     process.setArguments(InstallerArguments(install_mode));
     process.setProcessChannelMode(QProcess::ForwardedChannels);
+    CloseInheritedDescriptors(process);
 #ifdef _WIN32
     // The installer outlives this process (it replaces the running program); it only has to start.
     folder.setAutoRemove(false);
@@ -120,13 +122,16 @@ std::string PackageInstaller::Install(const std::string& package, const std::str
 }
 
 void PackageInstaller::Restart() {
-    {
-        RestartRequest& restart = PendingRestart();
-        std::lock_guard lock(restart.mutex);
-        restart.requested = true;
-        restart.program = QCoreApplication::applicationFilePath();
-        restart.arguments = QCoreApplication::arguments().mid(1);
-    }
+#ifdef _WIN32
+    // The installer replaces the running program and starts the new version itself ("/R"): starting the old
+    // one as well would race it. Quit only.
+#else
+    RestartRequest& restart = PendingRestart();
+    std::lock_guard lock(restart.mutex);
+    restart.requested = true;
+    restart.program = QCoreApplication::applicationFilePath();
+    restart.arguments = QCoreApplication::arguments().mid(1);
+#endif
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [shell = shell_] {
@@ -140,7 +145,9 @@ void RestartIfRequested() {
     std::lock_guard lock(restart.mutex);
     if (!restart.requested) return;
     restart.requested = false;
-    QProcess::startDetached(restart.program, restart.arguments);
+    if (std::optional<std::string> error = StartDetachedClean(restart.program, restart.arguments)) {
+        StderrDiagnostics().Line("restart after the update failed: " + *error);
+    }
 }
 
 void StartUpdateCheck(Shell& shell, const Environment& env) {

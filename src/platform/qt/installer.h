@@ -12,12 +12,14 @@ namespace vellora::qt {
 
 // Runs a verified package in the configured install mode, then restarts the application.
 // On Linux the package is a stand-in: an executable run with "--passive" ("--quiet" for the quiet mode)
-// that must exit with code 0. On Windows the NSIS or MSI installer is launched and left to finish.
+// that must exit with code 0; the shell then starts itself again. On Windows the NSIS or MSI installer is
+// launched and left to finish; it starts the new version itself, so the shell only quits.
 class PackageInstaller final : public update::Installer {
 public:
     explicit PackageInstaller(QPointer<Shell> shell) : shell_(std::move(shell)) {}
     std::string Install(const std::string& package, const std::string& install_mode) override;
-    // Ends the event loop; the new version is started once the shell has shut down (see RestartIfRequested).
+    // Ends the event loop; on Linux the new version is started once the shell has shut down (see
+    // RestartIfRequested).
     void Restart() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "assets.h"
@@ -10,7 +11,9 @@
 #include "navigation.h"
 #include "setup.h"
 
+class QPrinter;
 class QWebEngineDownloadRequest;
+class QWebEngineNotification;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -18,12 +21,19 @@ namespace vellora::qt {
 
 class ShellPage;
 
+// The user's roaming application-data folder as the system names it (the identifier is joined by the
+// caller), or an error text.
+std::variant<std::filesystem::path, std::string> SystemUserDataRoot();
+
 // The Qt side of the shell: owns the window `main`, its web view, page and profile, and implements what
 // the setup step asks of the platform. The window object exists from the start (hidden), so the menu bar
 // can be installed on it before the web view is created.
 class Shell final : public QObject, public SetupHost {
     Q_OBJECT
 public:
+    // Shows one desktop notification (title, body); false when there is nowhere to show it.
+    using NotificationSink = std::function<bool(const std::string& title, const std::string& body)>;
+
     Shell(const AssetStore& assets, const Environment& env, Diagnostics& diagnostics, Opener& opener);
     ~Shell() override;
 
@@ -38,8 +48,16 @@ public:
     // Ends the event loop with this code; web storage is flushed when the shell is destroyed.
     void Quit(int exit_code);
 
+    // Where the page's desktop notifications are shown (the tray icon).
+    void SetNotificationSink(NotificationSink sink) { notification_sink_ = std::move(sink); }
+    // The user clicked the notification last shown: the page hears of it.
+    void ClickCurrentNotification();
+
 private:
     void OnDownloadRequested(QWebEngineDownloadRequest* download);
+    void OnPrintRequested();
+    void ShowContextMenu(const QPoint& position);
+    void PresentNotification(std::unique_ptr<QWebEngineNotification> notification);
 
     const AssetStore& assets_;
     const Environment& env_;
@@ -50,6 +68,11 @@ private:
     QWebEngineProfile* profile_ = nullptr;
     ShellPage* page_ = nullptr;
     QWebEngineView* view_ = nullptr;
+    NotificationSink notification_sink_;
+    std::unique_ptr<QWebEngineNotification> current_notification_;
+    bool notification_unshown_reported_ = false;
+    std::unique_ptr<QPrinter> printer_;  // while a print to a printer runs
+    bool printing_ = false;
 };
 
 }  // namespace vellora::qt

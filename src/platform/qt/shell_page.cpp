@@ -2,6 +2,8 @@
 
 #include <QWebEngineNewWindowRequest>
 
+#include "desktop_features.h"
+
 namespace vellora::qt {
 
 namespace {
@@ -18,16 +20,23 @@ ShellPage::ShellPage(QWebEngineProfile* profile, NavigationHandler& navigation, 
     connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         navigation_.OnNewWindow(Encoded(request.requestedUrl()));
     });
+    connect(
+        this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+            const bool grant = feature == Notifications && MayShowNotifications(Encoded(origin));
+            setFeaturePermission(origin, feature, grant ? PermissionGrantedByUser : PermissionDeniedByUser);
+        });
 }
 
 bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType /*type*/, bool is_main_frame) {
-    // Frames inside the portal (embedded players) are the page's own business; the window is not.
-    if (!is_main_frame) return true;
+    if (!is_main_frame) return navigation_.OnFrameNavigation(Encoded(url));
     return navigation_.OnNavigation(Encoded(url));
 }
 
 QWebEnginePage* ShellPage::createWindow(WebWindowType /*type*/) {
     return nullptr;
 }
+
+void ShellPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel /*level*/, const QString& /*message*/,
+                                         int /*line*/, const QString& /*source*/) {}
 
 }  // namespace vellora::qt

@@ -55,8 +55,19 @@ std::optional<std::string> TrayIcon::Create(const tray::TrayModel& model,
             if (reason == QSystemTrayIcon::Trigger) menu_->popup(QCursor::pos());
         });
     }
+    connect(icon_, &QSystemTrayIcon::messageClicked, this, [this] {
+        if (on_message_clicked_) on_message_clicked_();
+    });
     icon_->show();
     return std::nullopt;
+}
+
+bool TrayIcon::ShowMessage(const std::string& title, const std::string& body) {
+    if (icon_ == nullptr) return false;
+    // How long the balloon stays; the desktop's notification service keeps its own rules.
+    constexpr int kShownMs = 10'000;
+    icon_->showMessage(QString::fromStdString(title), QString::fromStdString(body), icon_->icon(), kShownMs);
+    return true;
 }
 
 void TrayIcon::SetChecked(bool checked) {

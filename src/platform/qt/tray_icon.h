@@ -29,10 +29,16 @@ public:
 
     void SetChecked(bool checked) override;
 
+    // Shows a desktop notification from the icon (a balloon, or the desktop's notification service where
+    // the tray goes through it); false when there is no icon. `on_click` runs when the user clicks it.
+    bool ShowMessage(const std::string& title, const std::string& body);
+    void OnMessageClicked(std::function<void()> on_click) { on_message_clicked_ = std::move(on_click); }
+
 private:
     std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon* icon_ = nullptr;
     QPointer<QAction> autostart_;
+    std::function<void()> on_message_clicked_;
 };
 
 }  // namespace vellora::qt

@@ -111,9 +111,12 @@ export class ServiceProcess {
       '--allowed-origins',
       options.allowedOrigins.join(','),
       '--enable-test-clock',
-      // Every test signs in at least once; the default limit is meant for people, not for a test run.
+      // Every test signs in at least once, all from one address; the default limits are meant for people,
+      // not for a test run.
       '--otp-send-limit',
       '1000',
+      '--client-code-limit',
+      '100000',
     ];
     const child = spawn(serviceBinary(), args, { stdio: ['ignore', 'pipe', 'pipe'] });
     // A runner that ends without its teardown (Ctrl-C, a crash) must not leave the service running.

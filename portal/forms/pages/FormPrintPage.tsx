@@ -1,0 +1,5 @@
+import { FormPrintView } from '../components/FormPrintView';
+
+export default function FormPrintPage() {
+  return <FormPrintView />;
+}
