@@ -103,7 +103,8 @@ function mainThreadCpuMs(pids) {
 // ---- the floor: the same first rows (list) or cards (grid) written with plain DOM calls -------------------------
 // Runs in the page. It starts from the parsed answers, as the dashboard's measure does, joins and orders them the
 // same way, formats the same texts and lays the result out before returning.
-function drawFloor({ open, upcoming, view, rows }) {
+function drawFloor({ view, rows }) {
+  const { open, upcoming } = window.__floorAnswers;
   const started = performance.now();
   const seen = new Set();
   const records = [];
@@ -211,9 +212,14 @@ async function floorRun(browser, origin, serviceOrigin, view, width) {
     return (await answer.json()).data.ipos;
   };
   const [open, upcoming] = await Promise.all([read('Open'), read('Upcoming')]);
+  // Handed over before the measure starts: the dashboard's measure, too, starts from answers already read.
+  await page.evaluate((answers) => {
+    window.__floorAnswers = answers;
+  }, { open, upcoming });
   const renderers = rendererPids(process.pid);
   const before = mainThreadCpuMs(renderers);
-  const ms = await page.evaluate(drawFloor, { open, upcoming, view, rows: view === 'list' ? 25 : 24 });
+  // The rows the dashboard draws in the measured step: its first screenful of the table, its first slice of cards.
+  const ms = await page.evaluate(drawFloor, { view, rows: view === 'list' ? 8 : 24 });
   const cpu = mainThreadCpuMs(renderers) - before;
   await context.close();
   return { ms, cpu };

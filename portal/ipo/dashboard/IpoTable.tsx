@@ -1,4 +1,4 @@
-import { memo, type CSSProperties } from 'react';
+import { memo, startTransition, useEffect, useState, type CSSProperties } from 'react';
 import { DASH, isClosingWarning, type IpoCard } from '../rules';
 import { adminIdOf, APPLY_WARNING_TOOLTIP, CLOSING_SOON_LINE, subscriptionIdOf, viewDetails } from './actions';
 import { headerDirection, type Metric, type Tab } from './model';
@@ -127,6 +127,10 @@ function SortHeader({ label, metric, sort, onSort }: HeaderProps) {
   );
 }
 
+// Column widths in percent, in the order of the headers below.
+const ACTIVE_COLUMNS = [17, 10, 15, 8, 12, 9, 9, 12, 8];
+const CLOSED_COLUMNS = [18, 10, 13, 9, 12, 10, 13, 8, 7];
+
 interface TableProps {
   cards: IpoCard[];
   tab: Tab;
@@ -136,11 +140,46 @@ interface TableProps {
   onApply: (card: IpoCard) => void;
 }
 
+/** Rows drawn with a new page of the list at once: a screenful; the rest of the page follows a frame later. */
+export const FIRST_ROWS = 8;
+
+/**
+ * The rows of a new page: the first screenful at once and the rest in the next frame, so a list that has just
+ * arrived paints without waiting for rows below the fold. A page whose rows only change (a status refresh, a
+ * reload of the lists) keeps every row drawn.
+ */
+function useShownRows(cards: IpoCard[]): number {
+  const [shown, setShown] = useState({ cards, count: FIRST_ROWS });
+  let count = shown.count;
+  if (shown.cards !== cards) {
+    // Same rows as before (a reload of the lists): nothing to hold back.
+    const sameRows = cards.length === shown.cards.length && cards.every((c, i) => c.id === shown.cards[i]?.id);
+    count = sameRows ? Math.max(shown.count, cards.length) : FIRST_ROWS;
+    setShown({ cards, count });
+  }
+  useEffect(() => {
+    if (count >= cards.length) return;
+    const frame = requestAnimationFrame(() =>
+      startTransition(() => setShown((s) => (s.cards === cards ? { cards, count: cards.length } : s))),
+    );
+    return () => cancelAnimationFrame(frame);
+  }, [cards, count]);
+  return count;
+}
+
 export function IpoTable({ cards, tab, sort, admin, onSort, onApply }: TableProps) {
   const closed = tab === 'closed';
+  const count = useShownRows(cards);
   return (
     <div className="ipod-table-wrap">
-      <table className="ipod-table">
+      <table className="ipod-table ipod-table--fixed">
+        {/* Fixed column widths: the browser lays the table out from these instead of measuring every cell's
+            content first, which was most of the time a new list took to appear. */}
+        <colgroup>
+          {(closed ? CLOSED_COLUMNS : ACTIVE_COLUMNS).map((width, i) => (
+            <col key={i} style={{ width: `${width}%` }} />
+          ))}
+        </colgroup>
         <thead>
           <tr>
             <th scope="col">IPO Name</th>
@@ -170,7 +209,7 @@ export function IpoTable({ cards, tab, sort, admin, onSort, onApply }: TableProp
           </tr>
         </thead>
         <tbody>
-          {cards.map((card, i) => (
+          {cards.slice(0, count).map((card, i) => (
             <IpoRow key={card.id} card={card} index={i} tab={tab} admin={admin} onApply={onApply} />
           ))}
         </tbody>
