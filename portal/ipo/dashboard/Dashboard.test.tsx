@@ -200,6 +200,21 @@ describe('IPO dashboard', () => {
     expect(other.querySelector('.ipod-premium-value')).toHaveClass('ipod-neutral');
   });
 
+  it("shows a closed IPO's listing gain signed and coloured, and its allotment", async () => {
+    stubService({ closed: { body: ipoList([closed, { ...closed, ipoId: 5, symbol: 'DOWN', name: 'Down Ltd', listingPrice: 310, listingPrice_Percentage: -4.1, isAllotmentOut: true }]) } });
+    const user = userEvent.setup({ delay: null });
+    render(<Dashboard />);
+    await user.click(await screen.findByRole('tab', { name: 'Closed IPO (2)' }));
+    const up = screen.getByRole('article', { name: 'Gone Ltd (NSE)' });
+    const down = screen.getByRole('article', { name: 'Down Ltd (NSE)' });
+    expect(within(up).getByText('₹540 (+18.42%)')).toHaveClass('ipod-profit');
+    expect(within(down).getByText('₹310 (-4.10%)')).toHaveClass('ipod-loss');
+    expect(within(up).getByText('Awaited')).toBeInTheDocument();
+    expect(within(down).getByText('Allotment out')).toBeInTheDocument();
+    expect(within(down).getByRole('link', { name: 'Check allotment' })).toHaveAttribute('href', '/allotment?ipo=5');
+    expect(within(up).queryByRole('link', { name: 'Check allotment' })).toBeNull();
+  });
+
   it('says when the service cannot be reached and recovers on Retry', async () => {
     let down = true;
     stubService({ open: () => (down ? new TypeError('Failed to fetch') : { body: ipoList([lastDay]) }) });
