@@ -173,14 +173,38 @@ function drawFloor({ view, rows }) {
     const grid = el('div', 'ipod-grid');
     for (const r of shown) {
       const t = texts(r);
+      // The card's parts as the dashboard draws them: header with logo, title, dates and status chip, the
+      // premium and price block, the estimates, the rows and the two buttons.
       const card = el('article', 'ipod-card');
-      const rowsList = el('dl', 'ipod-rows');
-      for (const [label, value] of [['Premium Rumour*', t.premium], ['Price Range', t.band], ['Est. Listing Price*', t.estimate], ['Lot Size', t.lot], ['Approx. Investment', t.amount], ['Issue Size', t.size], ['Open and Close Date Range', t.dates]]) {
-        const row = el('div', 'ipod-row');
-        row.append(el('dt', '', label), el('dd', '', value));
-        rowsList.append(row);
-      }
-      card.append(el('h3', 'ipod-card-title', t.title), rowsList, el('button', 'ipod-btn ipod-btn--ghost', 'View More'));
+      const head = el('header', 'ipod-card-head');
+      const img = el('img', 'ipod-logo');
+      img.src = r.logoUrl;
+      img.alt = '';
+      const heading = el('div', 'ipod-card-heading');
+      const h3 = el('h3', 'ipod-card-title');
+      h3.append(el('span', 'ipod-title-link', t.title));
+      heading.append(h3, el('p', 'ipod-muted', t.dates));
+      head.append(img, heading, el('span', 'ipod-chip ipod-chip--open', 'Open'));
+      const premium = el('div', 'ipod-premium');
+      const left = el('div');
+      left.append(el('span', 'ipod-label', 'Premium Rumour*'), el('span', 'ipod-premium-value v-figures ipod-profit', t.premium));
+      const right = el('div');
+      right.append(el('span', 'ipod-label', 'Price Range'), el('span', 'ipod-price v-figures', t.band));
+      premium.append(left, right);
+      const rowsOf = (className, pairs) => {
+        const list = el('dl', className);
+        for (const [label, value] of pairs) {
+          const row = el('div', 'ipod-row');
+          row.append(el('dt', '', label), el('dd', '', value));
+          list.append(row);
+        }
+        return list;
+      };
+      const estimates = rowsOf('ipod-estimates', [['Est. Listing Price*', t.estimate], ['Est. Gain per Lot*', t.estimate], ['Est. Gain per Min. Application*', t.estimate]]);
+      const rowsList = rowsOf('ipod-rows', [['Lot Size', t.lot], ['Min. Bid Qty', String(r.minBidQuantity)], ['Approx. Investment', t.amount], ['Issue Size', t.size], ['Open and Close Date Range', t.dates], ['Allotment Date', t.dates], ['Subscribed', '—'], ['Listing Date', t.dates], ['IPO Type', 'Mainboard']]);
+      const actions = el('footer', 'ipod-card-actions');
+      actions.append(el('button', 'ipod-btn ipod-btn--ghost', 'View More'), el('button', 'ipod-btn ipod-btn--primary', 'Apply Now'));
+      card.append(head, premium, estimates, rowsList, el('p', 'ipod-footnote', '* Estimates from the grey market premium (GMP), not a forecast.'), actions);
       grid.append(card);
     }
     host.append(grid);
@@ -219,7 +243,7 @@ async function floorRun(browser, origin, serviceOrigin, view, width) {
   const renderers = rendererPids(process.pid);
   const before = mainThreadCpuMs(renderers);
   // The rows the dashboard draws in the measured step: its first screenful of the table, its first slice of cards.
-  const ms = await page.evaluate(drawFloor, { view, rows: view === 'list' ? 8 : 24 });
+  const ms = await page.evaluate(drawFloor, { view, rows: 8 });
   const cpu = mainThreadCpuMs(renderers) - before;
   await context.close();
   return { ms, cpu };

@@ -42,7 +42,8 @@ function withKeys(cards: IpoCard[]): [string, IpoCard][] {
   });
 }
 
-const FIRST_CARDS = 24;
+// About two screenfuls of cards; the rest follow in the next frames.
+const FIRST_CARDS = 8;
 
 /** How many cards of a new list to draw at once: no more than were on screen, and at least a screenful. */
 const firstSlice = (previousCount: number, length: number): number =>
