@@ -122,7 +122,11 @@ void IpoCatalog::write(const std::function<Change(const Records&)>& decide, std:
     }
     std::map<std::int64_t, Json> merged;
     for (const auto& r : *current) merged[r.value("ipoId", std::int64_t{0})] = r;
-    for (auto& r : change.upserts) merged[r["ipoId"].get<std::int64_t>()] = std::move(r);
+    for (auto& r : change.upserts) {
+        // The key is read before the move: the right side of an assignment is evaluated first.
+        const auto id = r["ipoId"].get<std::int64_t>();
+        merged[id] = std::move(r);
+    }
     if (change.removed) merged.erase(*change.removed);
     auto next = std::make_shared<Records>();
     next->reserve(merged.size());
