@@ -136,6 +136,8 @@ test('an IPO that closes while the page is open shows Closed at 0 and moves to t
 });
 
 test('search, sort choices, list/grid switch and paging', async ({ page }) => {
+  // Some twenty steps with a reload: on a machine shared by many runs this takes longer than one page's limit.
+  test.setTimeout(60_000);
   const lists = await demoLists();
   await page.goto('/dashboard');
   await expect(tab(page, /^Open IPO/)).toHaveText(`Open IPO (${lists.open.length})`);
