@@ -1,5 +1,6 @@
 // Drives the portal in Chromium against the local service started with 300 generated IPOs and prints the figures
-// of the dashboard's performance marks (see portal/ipo/dashboard/perf.ts).
+// of the dashboard's performance marks (see portal/ipo/dashboard/perf.ts), beside a floor measured in the same
+// run: the same rows drawn as plain DOM without React, on the same page styles, from the same answers.
 // Usage: node dashboard-render.mjs <ui dir to build into> <vellora-service binary>
 import { execFileSync, spawn } from 'node:child_process';
 import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
@@ -99,6 +100,155 @@ function mainThreadCpuMs(pids) {
   return ns / 1e6;
 }
 
+// ---- the floor: the same first rows (list) or cards (grid) written with plain DOM calls -------------------------
+// Runs in the page. It starts from the parsed answers, as the dashboard's measure does, joins and orders them the
+// same way, formats the same texts and lays the result out before returning.
+function drawFloor({ view, rows }) {
+  const { open, upcoming } = window.__floorAnswers;
+  const started = performance.now();
+  const seen = new Set();
+  const records = [];
+  for (const r of [...open, ...upcoming]) {
+    const id = String(r.ipoId ?? r.id ?? r.symbol ?? '');
+    if (!id || seen.has(id)) continue;
+    seen.add(id);
+    records.push(r);
+  }
+  const day = (t) => (typeof t === 'string' ? Date.parse(t.slice(0, 10)) : NaN);
+  records.sort((a, b) => (day(a.biddingStartDate) || Infinity) - (day(b.biddingStartDate) || Infinity));
+  const shown = records.filter((r) => r.status === 'Open').slice(0, rows);
+  const money = new Intl.NumberFormat('en-IN', { maximumFractionDigits: 2 });
+  const months = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+  const dateText = (t) => {
+    const [y, m, d] = String(t ?? '').slice(0, 10).split('-').map(Number);
+    return d ? `${d}th ${months[m - 1]} ${y}` : '—';
+  };
+  const el = (tag, className, text) => {
+    const node = document.createElement(tag);
+    if (className) node.className = className;
+    if (text !== undefined) node.textContent = text;
+    return node;
+  };
+  const texts = (r) => {
+    const gmp = r.gmp?.gmp_value;
+    const max = Number(r.maxPrice);
+    return {
+      title: `${r.name} (${r.exchange})`,
+      premium: gmp === undefined ? '₹00' : `₹${gmp} (${((gmp / max) * 100).toFixed(2)}%)`,
+      estimate: gmp === undefined ? '—' : `₹${money.format(max + gmp)}`,
+      size: `₹${money.format(r.totalIssueSize_Amount)} Cr`,
+      band: `₹${r.minPrice} - ₹${r.maxPrice}`,
+      lot: `Lot Size: ${r.lotSize} shares`,
+      amount: `₹${money.format(max * r.minBidQuantity)}`,
+      dates: `${dateText(r.biddingStartDate)}-${dateText(r.biddingEndDate)}`,
+    };
+  };
+  const host = document.querySelector('.ipod-page');
+  host.querySelector('.ipod-error')?.remove();
+  if (view === 'list') {
+    const wrap = el('div', 'ipod-table-wrap');
+    const table = el('table', 'ipod-table');
+    const head = el('tr');
+    for (const h of ['IPO Name', 'Premium Rumour*', 'Est. Listing & Gain*', 'Issue Size', 'Price Range & Lot Size', 'Amount to Invest', 'Subscribed', 'Key Dates', 'Action']) head.append(el('th', '', h));
+    table.append(el('thead'), el('tbody'));
+    table.tHead.append(head);
+    for (const r of shown) {
+      const t = texts(r);
+      const tr = el('tr');
+      const name = el('td');
+      const img = el('img', 'ipod-logo');
+      img.src = r.logoUrl;
+      img.alt = '';
+      name.append(img, el('span', 'ipod-title-link', t.title));
+      const price = el('td');
+      price.append(el('div', 'v-figures', t.band), el('div', 'ipod-muted', t.lot));
+      const actions = el('td');
+      actions.append(el('button', 'ipod-btn ipod-btn--ghost', 'View More'), el('button', 'ipod-btn ipod-btn--primary', 'Apply Now'));
+      tr.append(name, el('td', 'v-figures ipod-profit', t.premium), el('td', 'v-figures', t.estimate), el('td', 'v-figures', t.size), price, el('td', 'v-figures', t.amount), el('td', 'ipod-muted', '—'), el('td', 'ipod-key-dates', t.dates), actions);
+      table.tBodies[0].append(tr);
+    }
+    wrap.append(table);
+    host.append(wrap);
+  } else {
+    const grid = el('div', 'ipod-grid');
+    for (const r of shown) {
+      const t = texts(r);
+      // The card's parts as the dashboard draws them: header with logo, title, dates and status chip, the
+      // premium and price block, the estimates, the rows and the two buttons.
+      const card = el('article', 'ipod-card');
+      const head = el('header', 'ipod-card-head');
+      const img = el('img', 'ipod-logo');
+      img.src = r.logoUrl;
+      img.alt = '';
+      const heading = el('div', 'ipod-card-heading');
+      const h3 = el('h3', 'ipod-card-title');
+      h3.append(el('span', 'ipod-title-link', t.title));
+      heading.append(h3, el('p', 'ipod-muted', t.dates));
+      head.append(img, heading, el('span', 'ipod-chip ipod-chip--open', 'Open'));
+      const premium = el('div', 'ipod-premium');
+      const left = el('div');
+      left.append(el('span', 'ipod-label', 'Premium Rumour*'), el('span', 'ipod-premium-value v-figures ipod-profit', t.premium));
+      const right = el('div');
+      right.append(el('span', 'ipod-label', 'Price Range'), el('span', 'ipod-price v-figures', t.band));
+      premium.append(left, right);
+      const rowsOf = (className, pairs) => {
+        const list = el('dl', className);
+        for (const [label, value] of pairs) {
+          const row = el('div', 'ipod-row');
+          row.append(el('dt', '', label), el('dd', '', value));
+          list.append(row);
+        }
+        return list;
+      };
+      const estimates = rowsOf('ipod-estimates', [['Est. Listing Price*', t.estimate], ['Est. Gain per Lot*', t.estimate], ['Est. Gain per Min. Application*', t.estimate]]);
+      const rowsList = rowsOf('ipod-rows', [['Lot Size', t.lot], ['Min. Bid Qty', String(r.minBidQuantity)], ['Approx. Investment', t.amount], ['Issue Size', t.size], ['Open and Close Date Range', t.dates], ['Allotment Date', t.dates], ['Subscribed', '—'], ['Listing Date', t.dates], ['IPO Type', 'Mainboard']]);
+      const actions = el('footer', 'ipod-card-actions');
+      actions.append(el('button', 'ipod-btn ipod-btn--ghost', 'View More'), el('button', 'ipod-btn ipod-btn--primary', 'Apply Now'));
+      card.append(head, premium, estimates, rowsList, el('p', 'ipod-footnote', '* Estimates from the grey market premium (GMP), not a forecast.'), actions);
+      grid.append(card);
+    }
+    host.append(grid);
+  }
+  void document.body.offsetHeight;
+  return performance.now() - started;
+}
+
+// The site tour counts as done, so its cover does not sit over the page being measured.
+const tourDone = () => {
+  try {
+    localStorage.setItem('siteTourCompleted', '1');
+  } catch {
+    // about:blank has no storage.
+  }
+};
+
+async function floorRun(browser, origin, serviceOrigin, view, width) {
+  const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce' });
+  await context.addInitScript(tourDone);
+  const page = await context.newPage();
+  await page.route((url) => url.origin !== origin && url.origin !== serviceOrigin, (route) => route.abort());
+  // The dashboard's own reads fail, so the page holds only its frame, controls and an error line.
+  await page.route('**/api/ipo/**', (route) => route.abort('connectionrefused'));
+  await page.goto(`${origin}/dashboard`);
+  await page.locator('.ipod-error').waitFor();
+  const read = async (status) => {
+    const answer = await fetch(`${serviceOrigin}/api/ipo/CurrentUpcomingIPO?limit=100&status=${status}`);
+    return (await answer.json()).data.ipos;
+  };
+  const [open, upcoming] = await Promise.all([read('Open'), read('Upcoming')]);
+  // Handed over before the measure starts: the dashboard's measure, too, starts from answers already read.
+  await page.evaluate((answers) => {
+    window.__floorAnswers = answers;
+  }, { open, upcoming });
+  const renderers = rendererPids(process.pid);
+  const before = mainThreadCpuMs(renderers);
+  // The rows the dashboard draws in the measured step: its first screenful of the table, its first slice of cards.
+  const ms = await page.evaluate(drawFloor, { view, rows: 8 });
+  const cpu = mainThreadCpuMs(renderers) - before;
+  await context.close();
+  return { ms, cpu };
+}
+
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const max = (xs) => Math.max(...xs);
 const fmt = (n) => n.toFixed(1).padStart(7);
@@ -137,6 +287,7 @@ async function main() {
       const keyCpu = [];
       for (let run = 0; run < LOADS; run++) {
         const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce' });
+        await context.addInitScript(tourDone);
         const page = await context.newPage();
         let renderers = [];
         let cpuAtAnswers;
@@ -167,7 +318,14 @@ async function main() {
         keyMs.push(...keys);
         await context.close();
       }
-      results[view] = { listMs, keyMs, listCpu, keyCpu };
+      const floorMs = [];
+      const floorCpu = [];
+      for (let run = 0; run < LOADS; run++) {
+        const floor = await floorRun(browser, origin, service.origin, view, width);
+        floorMs.push(floor.ms);
+        floorCpu.push(floor.cpu);
+      }
+      results[view] = { listMs, keyMs, listCpu, keyCpu, floorMs, floorCpu };
     }
   } finally {
     await browser.close();
@@ -184,6 +342,7 @@ async function main() {
   for (const [view, r] of Object.entries(results)) {
     const rows = [
       [`${view} view: answers → list drawn (${LOADS} loads)`, r.listMs, r.listCpu, TARGET_LIST_MS],
+      [`${view} view: floor, same rows as plain DOM (${LOADS})`, r.floorMs, r.floorCpu, TARGET_LIST_MS],
       [`${view} view: keystroke → list drawn (${r.keyMs.length} keys)`, r.keyMs, r.keyCpu, TARGET_KEY_MS],
     ];
     for (const [label, xs, cpu, target] of rows) {
@@ -192,6 +351,13 @@ async function main() {
           `${(median(xs) / target).toFixed(2).padStart(10)}x ${(median(cpu) / target).toFixed(2).padStart(10)}x`,
       );
     }
+  }
+  console.log('');
+  console.log(`${'against the floor (target at most 2x)'.padEnd(48)} ${'wall'.padStart(8)} ${'cpu'.padStart(8)}`);
+  for (const [view, r] of Object.entries(results)) {
+    console.log(
+      `${`${view} view: dashboard ÷ floor`.padEnd(48)} ${(median(r.listMs) / median(r.floorMs)).toFixed(2).padStart(7)}x ${(median(r.listCpu) / median(r.floorCpu)).toFixed(2).padStart(7)}x`,
+    );
   }
 }
 

@@ -83,6 +83,8 @@ export interface IpoRecord {
   detailsUrl: string | undefined;
   isApplicableForSHA: boolean;
   isApplicableForEMP: boolean;
+  /** The registrar has published the allotment (`isAllotmentOut`). */
+  isAllotmentOut: boolean;
   /** `updatedAt`, else `createdAt`. */
   updatedAt: string | undefined;
 }
@@ -216,6 +218,7 @@ export function readIpoRecord(raw: unknown): IpoRecord {
     detailsUrl: str(raw, 'detailsUrl'),
     isApplicableForSHA: present(raw, 'isApplicableForSHA') === true,
     isApplicableForEMP: present(raw, 'isApplicableForEMP') === true,
+    isAllotmentOut: present(raw, 'isAllotmentOut') === true,
     updatedAt: str(raw, 'updatedAt', 'createdAt'),
   };
   readRecords.add(record);

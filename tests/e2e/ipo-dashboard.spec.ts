@@ -136,17 +136,22 @@ test('an IPO that closes while the page is open shows Closed at 0 and moves to t
 });
 
 test('search, sort choices, list/grid switch and paging', async ({ page }) => {
+  // Some twenty steps with a reload: on a machine shared by many runs this takes longer than one page's limit.
+  test.setTimeout(60_000);
   const lists = await demoLists();
   await page.goto('/dashboard');
   await expect(tab(page, /^Open IPO/)).toHaveText(`Open IPO (${lists.open.length})`);
 
   const search = page.getByRole('searchbox', { name: 'Search IPOs' });
   await search.fill('nse');
-  const nse = lists.open.filter((r) => titleOf(r).toLowerCase().includes('nse'));
+  // "nse" finds the IPOs listed on NSE, those listed on both exchanges included.
+  const onNse = (r: Json): boolean => /nse|both/i.test(String(r.exchange)) || titleOf(r).toLowerCase().includes('nse');
+  const nse = lists.open.filter(onNse);
   await expect(page.getByRole('heading', { name: `Open IPO (${nse.length})` })).toBeVisible();
   if (nse.length > 0) {
     await expect(page.getByText(`Showing 1-${nse.length} of ${nse.length} IPOs (filtered by "nse")`)).toBeVisible();
-    for (const name of await tableRows(page).getByRole('link').allTextContents()) expect(name.toLowerCase()).toContain('nse');
+    const names = await tableRows(page).getByRole('link', { name: /\(/ }).allTextContents();
+    expect(names.sort()).toEqual(nse.map(titleOf).sort());
   }
   await search.fill('');
 
@@ -202,13 +207,13 @@ test('search, sort choices, list/grid switch and paging', async ({ page }) => {
   await expect(page.getByText('Showing 1-25 of 30 IPOs')).toBeVisible();
 });
 
-test('an outage shows "Failed to load IPOs" and the page stays usable', async ({ page }) => {
+test('an outage says the service cannot be reached and the page stays usable', async ({ page }) => {
   await page.route('**/api/ipo/**', (route) => route.abort('connectionrefused'));
   await page.goto('/dashboard');
-  await expect(page.getByText('Failed to load IPOs')).toBeVisible();
+  await expect(page.getByText('Cannot reach the Vellora service')).toBeVisible();
   await expect(tab(page, /^Open IPO/)).toHaveText('Open IPO (0)');
   await tab(page, /^Closed IPO/).click();
-  await expect(page.getByText('Failed to load IPOs')).toBeVisible();
+  await expect(page.getByText('Cannot reach the Vellora service')).toBeVisible();
   await page.getByRole('searchbox', { name: 'Search IPOs' }).fill('abc');
   await expect(page.getByRole('searchbox', { name: 'Search IPOs' })).toHaveValue('abc');
 

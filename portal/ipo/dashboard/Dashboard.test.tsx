@@ -16,6 +16,8 @@ vi.mock('./model', async (importOriginal) => {
 const NOW = Date.UTC(2025, 7, 12, 11, 29, 50);
 
 const lastDay = {
+  gmp: { gmp_value: 12, gmP_percentage: 10.91 },
+  lotSize: 130,
   ipoId: 1,
   symbol: 'LASTDAY',
   name: 'Last Day Ltd',
@@ -31,13 +33,15 @@ const openLater = { ...lastDay, ipoId: 2, symbol: 'LATER', name: '<img src=x one
 const upcoming = { ipoId: 3, symbol: 'SOON', name: 'Soon Ltd', exchange: 'BSE', subType: 'SME', status: 'Upcoming', biddingStartDate: '2025-08-20', biddingEndDate: '2025-08-22' };
 const closed = { ipoId: 4, symbol: 'GONE', name: 'Gone Ltd', exchange: 'NSE', biddingStartDate: '2025-08-01', biddingEndDate: '2025-08-05', listingPrice: 540, listingPrice_Percentage: 18.42 };
 
-function stubService(answers: { open?: FakeReply; upcoming?: FakeReply; closed?: FakeReply }) {
+function stubService(answers: { open?: FakeReply | (() => FakeReply); upcoming?: FakeReply; closed?: FakeReply }) {
+  const open = answers.open;
   const service = serviceFake({
+    'GET ipo/:id/subscription': { body: { data: { summary: { totalTimes: 12.45, retailTimes: 8.1 } } } },
     'GET ipo/ClosedIPO': answers.closed ?? { body: ipoList([closed]) },
     'GET ipo/CurrentUpcomingIPO': (request) =>
       request.query.get('status') === 'Upcoming'
         ? (answers.upcoming ?? { body: ipoList([upcoming]) })
-        : (answers.open ?? { body: ipoList([lastDay, openLater]) }),
+        : ((typeof open === 'function' ? open() : open) ?? { body: ipoList([lastDay, openLater]) }),
   });
   return service.paths;
 }
@@ -68,11 +72,16 @@ describe('IPO dashboard', () => {
     expect(await screen.findByRole('tab', { name: 'Open IPO (2)' })).toHaveAttribute('aria-selected', 'true');
     expect(await screen.findByRole('tab', { name: 'Closed IPO (1)' })).toBeInTheDocument();
     expect(tab(/Upcoming/)).toHaveAccessibleName('Upcoming IPO (1)');
-    expect(paths()).toEqual([
+    expect(paths().filter((p) => !p.endsWith('/subscription'))).toEqual([
       'ipo/CurrentUpcomingIPO?limit=100&status=Open',
       'ipo/CurrentUpcomingIPO?limit=100&status=Upcoming',
       'ipo/ClosedIPO?limit=100',
     ]);
+    // Subscription figures are read for open and closed cards only, never for an upcoming one.
+    const card = screen.getByRole('article', { name: 'Last Day Ltd (NSE)' });
+    expect(await within(card).findByText('12.45x')).toBeInTheDocument();
+    expect(within(card).getByText('· Retail 8.10x')).toBeInTheDocument();
+    expect(paths().filter((p) => p.endsWith('/subscription')).sort()).toEqual(['ipo/1/subscription', 'ipo/2/subscription']);
     expect(screen.getByRole('heading', { name: 'Open IPO (2)' })).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'All (2)' })).toBeInTheDocument();
     // A name made of markup is shown as those characters.
@@ -87,6 +96,9 @@ describe('IPO dashboard', () => {
     const card = await screen.findByRole('article', { name: 'Last Day Ltd (NSE)' });
     expect(within(card).getByText(/Closes in 10s/)).toHaveClass('ipod-countdown--urgent');
     expect(within(card).getByRole('alert')).toHaveTextContent('Bidding closes in under 10 minutes.');
+    // Every read has answered (the closed list and the cards' subscription figures) before renders are counted.
+    await screen.findByRole('tab', { name: 'Closed IPO (1)' });
+    await within(card).findByText('12.45x');
     const pageRenders = vi.mocked(model.sectionTitle).mock.calls.length;
 
     act(() => vi.advanceTimersByTime(3000));
@@ -160,7 +172,7 @@ describe('IPO dashboard', () => {
 
   it.each([
     ['an answer with a status', { status: 503, body: { message: 'down' } }, 'HTTP error! status: 503'],
-    ['a failure that never reached the service', new TypeError('Failed to fetch'), 'Failed to load IPOs'],
+    ['a failure that never reached the service', new TypeError('Failed to fetch'), 'Cannot reach the Vellora service'],
   ])('shows %s in place of every list and still counts the closed list', async (_name, failure, text) => {
     stubService({ open: failure });
     const user = userEvent.setup({ delay: null });
@@ -171,6 +183,49 @@ describe('IPO dashboard', () => {
     await user.click(tab(/Closed/));
     expect(screen.getByRole('alert')).toHaveTextContent(text);
     expect(screen.getByRole('searchbox', { name: 'Search IPOs' })).toBeEnabled();
+  });
+
+  it('shows the GMP estimates, the lot size beside the minimum bid, and a neutral ₹00 without GMP', async () => {
+    stubService({ open: { body: ipoList([lastDay, { ...openLater, gmp: undefined }]) } });
+    render(<Dashboard />);
+    const card = await screen.findByRole('article', { name: 'Last Day Ltd (NSE)' });
+    const row = (label: string) => within(card).getByText(label).closest('.ipod-row')?.textContent;
+    expect(row('Est. Listing Price*')).toBe('Est. Listing Price*₹122');
+    expect(row('Est. Gain per Lot*')).toBe('Est. Gain per Lot*+₹1,560');
+    expect(row('Est. Gain per Min. Application*')).toBe('Est. Gain per Min. Application*+₹1,560');
+    expect(row('Lot Size')).toBe('Lot Size130 shares');
+    expect(row('Min. Bid Qty')).toBe('Min. Bid Qty130');
+    const other = screen.getByRole('article', { name: /onerror/ });
+    expect(within(other).queryByText(/^Est\./)).toBeNull();
+    expect(other.querySelector('.ipod-premium-value')).toHaveClass('ipod-neutral');
+  });
+
+  it("shows a closed IPO's listing gain signed and coloured, and its allotment", async () => {
+    stubService({ closed: { body: ipoList([closed, { ...closed, ipoId: 5, symbol: 'DOWN', name: 'Down Ltd', listingPrice: 310, listingPrice_Percentage: -4.1, isAllotmentOut: true }]) } });
+    const user = userEvent.setup({ delay: null });
+    render(<Dashboard />);
+    await user.click(await screen.findByRole('tab', { name: 'Closed IPO (2)' }));
+    const up = screen.getByRole('article', { name: 'Gone Ltd (NSE)' });
+    const down = screen.getByRole('article', { name: 'Down Ltd (NSE)' });
+    expect(within(up).getByText('₹540 (+18.42%)')).toHaveClass('ipod-profit');
+    expect(within(down).getByText('₹310 (-4.10%)')).toHaveClass('ipod-loss');
+    expect(within(up).getByText('Awaited')).toBeInTheDocument();
+    expect(within(down).getByText('Allotment out')).toBeInTheDocument();
+    expect(within(down).getByRole('link', { name: 'Check allotment' })).toHaveAttribute('href', '/allotment?ipo=5');
+    expect(within(up).queryByRole('link', { name: 'Check allotment' })).toBeNull();
+  });
+
+  it('says when the service cannot be reached and recovers on Retry', async () => {
+    let down = true;
+    stubService({ open: () => (down ? new TypeError('Failed to fetch') : { body: ipoList([lastDay]) }) });
+    const user = userEvent.setup({ delay: null });
+    render(<Dashboard />);
+    const alert = await screen.findByRole('alert');
+    expect(alert).toHaveTextContent('Cannot reach the Vellora service');
+    down = false;
+    await user.click(within(alert).getByRole('button', { name: 'Retry' }));
+    expect(await screen.findByRole('article', { name: 'Last Day Ltd (NSE)' })).toBeInTheDocument();
+    expect(screen.queryByText('Cannot reach the Vellora service')).toBeNull();
   });
 
   it('tags cards with the IPO id for administrators and carries the tour markers', async () => {

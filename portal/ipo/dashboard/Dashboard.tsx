@@ -26,7 +26,7 @@ import {
   type View,
 } from './model';
 import { markKeystroke, measureDrawn } from './perf';
-import { EmptyState, NotYetOpenDialog, Skeletons, StoreBadges } from './States';
+import { EmptyState, LoadError, NotYetOpenDialog, Skeletons, StaleNotice, StoreBadges } from './States';
 import { useDashboardData } from './useDashboardData';
 import './dashboard.css';
 
@@ -42,7 +42,8 @@ function withKeys(cards: IpoCard[]): [string, IpoCard][] {
   });
 }
 
-const FIRST_CARDS = 24;
+// About two screenfuls of cards; the rest follow in the next frames.
+const FIRST_CARDS = 8;
 
 /** How many cards of a new list to draw at once: no more than were on screen, and at least a screenful. */
 const firstSlice = (previousCount: number, length: number): number =>
@@ -74,7 +75,7 @@ function Grid({ cards, admin, onApply }: { cards: IpoCard[]; admin: boolean; onA
 }
 
 export function Dashboard() {
-  const { active, closed, loading, error } = useDashboardData();
+  const { active, closed, loading, error, staleError, retry } = useDashboardData();
   const [tab, setTab] = useState<Tab>('open');
   const [board, setBoard] = useState<BoardFilter>('all');
   const [search, setSearch] = useState('');
@@ -148,7 +149,7 @@ export function Dashboard() {
 
   let body;
   if (loading) body = <Skeletons />;
-  else if (error) body = <p className="ipod-error" role="alert">{error}</p>;
+  else if (error) body = <LoadError text={error} onRetry={retry} />;
   else if (sorted.length === 0) body = <EmptyState subtitle={emptySubtitle(tab, board)} />;
   else if (view === 'grid') {
     body = <Grid cards={visible} admin={admin} onApply={onApply} />;
@@ -179,6 +180,7 @@ export function Dashboard() {
         onSort={chooseSort}
         onView={chooseView}
       />
+      {staleError && !error && <StaleNotice text={staleError} onRetry={retry} />}
       {body}
       <NotYetOpenDialog card={notOpen} onClose={closeDialog} />
     </div>

@@ -1,8 +1,22 @@
-import { memo, type CSSProperties } from 'react';
-import { DASH, formatListingPrice, isClosingWarning, type IpoCard } from '../rules';
-import { adminIdOf, CLOSING_WARNING_TEXT, viewDetails } from './actions';
+import { memo, useCallback, type CSSProperties, type ReactNode } from 'react';
+import { DASH, isClosingWarning, type IpoCard } from '../rules';
+import { adminIdOf, CLOSING_WARNING_TEXT, subscriptionIdOf, viewDetails } from './actions';
 import { useTilt } from './motion';
-import { BoardBadge, Countdown, CountUpText, DetailsLink, Logo, premiumOf, StatusChip } from './parts';
+import {
+  AllotmentStatus,
+  BoardBadge,
+  Countdown,
+  CountUpText,
+  DetailsLink,
+  ESTIMATE_FOOTNOTE,
+  Estimates,
+  ListingPrice,
+  Logo,
+  MultiplesText,
+  premiumOf,
+  StatusChip,
+} from './parts';
+import { useMultiples } from './subscriptions';
 import { useCountdown } from './ticker';
 
 interface Props {
@@ -12,7 +26,7 @@ interface Props {
   onApply: (card: IpoCard) => void;
 }
 
-function Row({ label, value }: { label: string; value: string }) {
+function Row({ label, value }: { label: string; value: ReactNode }) {
   return (
     <div className="ipod-row">
       <dt>{label}</dt>
@@ -23,16 +37,24 @@ function Row({ label, value }: { label: string; value: string }) {
 
 export const IpoGridCard = memo(function IpoGridCard({ card, index, admin, onApply }: Props) {
   const remaining = useCountdown(card);
-  const tilt = useTilt<HTMLElement>();
+  const tiltRef = useTilt<HTMLElement>();
   // A countdown that ran out means closed, before the next status recomputation notices.
   const status = remaining === 0 ? 'CLOSED' : card.status;
   const premium = premiumOf(card);
   const adminId = admin ? adminIdOf(card) : undefined;
   const closed = status === 'CLOSED';
+  const [seenRef, multiples] = useMultiples<HTMLElement>(subscriptionIdOf(card), status !== 'UPCOMING');
+  const ref = useCallback(
+    (el: HTMLElement | null) => {
+      tiltRef.current = el;
+      seenRef.current = el;
+    },
+    [tiltRef, seenRef],
+  );
 
   return (
     <article
-      ref={tilt}
+      ref={ref}
       className="ipod-card ipod-enter"
       style={{ '--stagger': Math.min(index, 10) } as CSSProperties}
       aria-label={card.title}
@@ -55,7 +77,7 @@ export const IpoGridCard = memo(function IpoGridCard({ card, index, admin, onApp
           <span className="ipod-label">Premium Rumour*</span>
           <CountUpText
             text={premium.text}
-            className={`ipod-premium-value v-figures ${premium.negative ? 'ipod-loss' : 'ipod-profit'}`}
+            className={`ipod-premium-value v-figures ipod-${premium.tone}`}
           />
         </div>
         <div>
@@ -64,14 +86,19 @@ export const IpoGridCard = memo(function IpoGridCard({ card, index, admin, onApp
         </div>
       </div>
 
+      <Estimates card={card} />
+
       <dl className="ipod-rows">
+        <Row label="Lot Size" value={card.record.lotSize !== undefined ? `${card.record.lotSize} shares` : DASH} />
         <Row label="Min. Bid Qty" value={card.minBidQuantity} />
         <Row label="Approx. Investment" value={card.approximateInvestment} />
         {card.issueSizeDisplay !== undefined && <Row label="Issue Size" value={card.issueSizeDisplay} />}
         {!closed && <Row label="Open and Close Date Range" value={card.dateRange} />}
         {!closed && <Row label="Allotment Date" value={card.allotmentDate} />}
+        {status !== 'UPCOMING' && <Row label="Subscribed" value={<MultiplesText multiples={multiples} />} />}
+        {closed && <Row label="Allotment" value={<AllotmentStatus card={card} />} />}
         <Row label="Listing Date" value={card.listingDate} />
-        {closed && <Row label="Listing Price" value={formatListingPrice(card.listingPrice, card.listingPrice_Percentage)} />}
+        {closed && <Row label="Listing Price" value={<ListingPrice card={card} />} />}
         <div className="ipod-row">
           <dt>IPO Type</dt>
           <dd>
@@ -79,6 +106,8 @@ export const IpoGridCard = memo(function IpoGridCard({ card, index, admin, onApp
           </dd>
         </div>
       </dl>
+
+      {card.estimates && <p className="ipod-footnote">{ESTIMATE_FOOTNOTE}</p>}
 
       {status === 'OPEN' && isClosingWarning(remaining) && (
         <p role="alert" className="ipod-warning">

@@ -1,8 +1,21 @@
-import { memo, type CSSProperties } from 'react';
-import { DASH, formatListingPrice, isClosingWarning, type IpoCard } from '../rules';
-import { adminIdOf, APPLY_WARNING_TOOLTIP, CLOSING_SOON_LINE, viewDetails } from './actions';
+import { memo, startTransition, useEffect, useState, type CSSProperties } from 'react';
+import { DASH, isClosingWarning, type IpoCard } from '../rules';
+import { adminIdOf, APPLY_WARNING_TOOLTIP, CLOSING_SOON_LINE, subscriptionIdOf, viewDetails } from './actions';
 import { headerDirection, type Metric, type Tab } from './model';
-import { BoardBadge, Countdown, CountUpText, DetailsLink, Logo, premiumOf } from './parts';
+import {
+  AllotmentStatus,
+  BoardBadge,
+  Countdown,
+  CountUpText,
+  DetailsLink,
+  ESTIMATE_FOOTNOTE,
+  Estimates,
+  ListingPrice,
+  Logo,
+  MultiplesText,
+  premiumOf,
+} from './parts';
+import { useMultiples } from './subscriptions';
 import { useCountdown } from './ticker';
 
 interface RowProps {
@@ -19,8 +32,10 @@ const IpoRow = memo(function IpoRow({ card, index, tab, admin, onApply }: RowPro
   const adminId = admin ? adminIdOf(card) : undefined;
   const premium = premiumOf(card);
   const warning = status === 'OPEN' && isClosingWarning(remaining);
+  const closedTab = tab === 'closed';
+  const [ref, multiples] = useMultiples<HTMLTableRowElement>(subscriptionIdOf(card), status !== 'UPCOMING');
   return (
-    <tr className="ipod-enter" style={{ '--stagger': Math.min(index, 10) } as CSSProperties}>
+    <tr ref={ref} className="ipod-enter" style={{ '--stagger': Math.min(index, 10) } as CSSProperties}>
       <td>
         <div className="ipod-name-cell">
           {card.companyLogoUrl !== '' && <Logo card={card} />}
@@ -33,21 +48,33 @@ const IpoRow = memo(function IpoRow({ card, index, tab, admin, onApply }: RowPro
           </div>
         </div>
       </td>
-      {tab === 'closed' ? (
-        <td className="v-figures">{formatListingPrice(card.listingPrice, card.listingPrice_Percentage)}</td>
+      <td>
+        <CountUpText text={premium.text} className={`v-figures ipod-${premium.tone}`} />
+      </td>
+      {closedTab ? (
+        <td>
+          <ListingPrice card={card} />
+        </td>
       ) : (
         <td>
-          <CountUpText text={premium.text} className={`v-figures ${premium.negative ? 'ipod-loss' : 'ipod-profit'}`} />
+          <Estimates card={card} compact />
         </td>
       )}
       <td className="v-figures">{card.issueSizeDisplay ?? DASH}</td>
       <td>
         <div className="v-figures">{card.priceBand}</div>
-        <div className="ipod-muted">Lot Size: {card.minBidQuantity}</div>
+        <div className="ipod-muted">Lot Size: {card.record.lotSize ?? DASH} shares</div>
+        <div className="ipod-muted">Min. Qty: {card.minBidQuantity} shares</div>
       </td>
-      <td className="v-figures">{card.approximateInvestment}</td>
-      {tab === 'closed' ? (
-        <td>{card.listingDate}</td>
+      {!closedTab && <td className="v-figures">{card.approximateInvestment}</td>}
+      <td>{status === 'UPCOMING' ? <span className="ipod-muted">{DASH}</span> : <MultiplesText multiples={multiples} />}</td>
+      {closedTab ? (
+        <>
+          <td>
+            <AllotmentStatus card={card} />
+          </td>
+          <td>{card.listingDate}</td>
+        </>
       ) : (
         <td className="ipod-key-dates">
           <div>{card.dateRange}</div>
@@ -100,6 +127,10 @@ function SortHeader({ label, metric, sort, onSort }: HeaderProps) {
   );
 }
 
+// Column widths in percent, in the order of the headers below.
+const ACTIVE_COLUMNS = [17, 10, 15, 8, 12, 9, 9, 12, 8];
+const CLOSED_COLUMNS = [18, 10, 13, 9, 12, 10, 13, 8, 7];
+
 interface TableProps {
   cards: IpoCard[];
   tab: Tab;
@@ -109,24 +140,68 @@ interface TableProps {
   onApply: (card: IpoCard) => void;
 }
 
+/** Rows drawn with a new page of the list at once: a screenful; the rest of the page follows a frame later. */
+export const FIRST_ROWS = 8;
+
+/**
+ * The rows of a new page: the first screenful at once and the rest in the next frame, so a list that has just
+ * arrived paints without waiting for rows below the fold. A page whose rows only change (a status refresh, a
+ * reload of the lists) keeps every row drawn.
+ */
+function useShownRows(cards: IpoCard[]): number {
+  const [shown, setShown] = useState({ cards, count: FIRST_ROWS });
+  let count = shown.count;
+  if (shown.cards !== cards) {
+    // Same rows as before (a reload of the lists): nothing to hold back.
+    const sameRows = cards.length === shown.cards.length && cards.every((c, i) => c.id === shown.cards[i]?.id);
+    count = sameRows ? Math.max(shown.count, cards.length) : FIRST_ROWS;
+    setShown({ cards, count });
+  }
+  useEffect(() => {
+    if (count >= cards.length) return;
+    const frame = requestAnimationFrame(() =>
+      startTransition(() => setShown((s) => (s.cards === cards ? { cards, count: cards.length } : s))),
+    );
+    return () => cancelAnimationFrame(frame);
+  }, [cards, count]);
+  return count;
+}
+
 export function IpoTable({ cards, tab, sort, admin, onSort, onApply }: TableProps) {
   const closed = tab === 'closed';
+  const count = useShownRows(cards);
   return (
     <div className="ipod-table-wrap">
-      <table className="ipod-table">
+      <table className="ipod-table ipod-table--fixed">
+        {/* Fixed column widths: the browser lays the table out from these instead of measuring every cell's
+            content first, which was most of the time a new list took to appear. */}
+        <colgroup>
+          {(closed ? CLOSED_COLUMNS : ACTIVE_COLUMNS).map((width, i) => (
+            <col key={i} style={{ width: `${width}%` }} />
+          ))}
+        </colgroup>
         <thead>
           <tr>
             <th scope="col">IPO Name</th>
             {closed ? (
-              <SortHeader label="Listing Price" metric="listingPrice" sort={sort} onSort={onSort} />
+              <th scope="col">GMP</th>
             ) : (
               <SortHeader label="Premium Rumour*" metric="gmp" sort={sort} onSort={onSort} />
             )}
-            <SortHeader label="Issue Size" metric="issueSize" sort={sort} onSort={onSort} />
-            <th scope="col">Price Range &amp; Min Lot Size</th>
-            <th scope="col">Amount to Invest</th>
             {closed ? (
-              <th scope="col">Listing Date</th>
+              <SortHeader label="Listing Price" metric="listingPrice" sort={sort} onSort={onSort} />
+            ) : (
+              <th scope="col">Est. Listing &amp; Gain*</th>
+            )}
+            <SortHeader label="Issue Size" metric="issueSize" sort={sort} onSort={onSort} />
+            <th scope="col">Price Range &amp; Lot Size</th>
+            {!closed && <th scope="col">Amount to Invest</th>}
+            <th scope="col">Subscribed</th>
+            {closed ? (
+              <>
+                <th scope="col">Allotment</th>
+                <th scope="col">Listing Date</th>
+              </>
             ) : (
               <SortHeader label="Key Dates" metric="closeDate" sort={sort} onSort={onSort} />
             )}
@@ -134,11 +209,12 @@ export function IpoTable({ cards, tab, sort, admin, onSort, onApply }: TableProp
           </tr>
         </thead>
         <tbody>
-          {cards.map((card, i) => (
+          {cards.slice(0, count).map((card, i) => (
             <IpoRow key={card.id} card={card} index={i} tab={tab} admin={admin} onApply={onApply} />
           ))}
         </tbody>
       </table>
+      {!closed && cards.some((c) => c.estimates) && <p className="ipod-footnote">{ESTIMATE_FOOTNOTE}</p>}
     </div>
   );
 }

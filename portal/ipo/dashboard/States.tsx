@@ -88,3 +88,28 @@ export function NotYetOpenDialog({ card, onClose }: { card: IpoCard | null; onCl
     />
   );
 }
+
+/** The lists could not be read: what happened, and a way to try again (the page also retries by itself). */
+export function LoadError({ text, onRetry }: { text: string; onRetry: () => void }) {
+  return (
+    <div className="ipod-error" role="alert">
+      <p>{text}</p>
+      <p className="ipod-muted">The lists will load by themselves once the service answers again.</p>
+      <button type="button" className="ipod-btn ipod-btn--ghost" onClick={onRetry}>
+        Retry
+      </button>
+    </div>
+  );
+}
+
+/** A reload failed while earlier lists are still on screen: they stay, with a note that they may be old. */
+export function StaleNotice({ text, onRetry }: { text: string; onRetry: () => void }) {
+  return (
+    <div className="ipod-stale" role="status">
+      <span>{text}. The figures below may be out of date.</span>
+      <button type="button" className="ipod-btn ipod-btn--ghost" onClick={onRetry}>
+        Retry
+      </button>
+    </div>
+  );
+}

@@ -22,3 +22,9 @@ export const APPLY_WARNING_TOOLTIP =
   "Bidding closes in under 10 minutes. We'll do our best to push your bid to the exchange right away, but we can't guarantee it's processed in time.";
 
 export const CLOSING_SOON_LINE = 'Closing soon — bid may take time to reach the exchange';
+
+/** The id the subscription read takes (the service's numeric IPO id), if the card has one. */
+export function subscriptionIdOf(card: IpoCard): string | undefined {
+  const id = card.ipoId ?? card.record.id;
+  return id !== undefined && /^\d+$/.test(String(id)) ? String(id) : undefined;
+}

@@ -109,14 +109,61 @@ describe('tabs while the page stays open', () => {
   });
 });
 
+describe('sort keys are the figures the cards show', () => {
+  const card = (raw: Record<string, unknown>, i: number) =>
+    toIpoCard(readIpoRecord({ ipoId: i + 1, ...raw }), i, { now: at('2025-08-01T10:00:00') });
+
+  it.each<[string, Record<string, unknown>[], string, string[]]>([
+    [
+      'a GMP without a stored percentage sorts by value ÷ upper price, as its card shows it',
+      [
+        { name: 'stored 10%', gmp_value: 5, gmP_percentage: 10, maxPrice: 50 },
+        { name: 'shown 20%', gmp: { gmp_value: 20 }, maxPrice: 100 },
+        { name: 'no GMP', gmP_percentage: 50, maxPrice: 100 },
+      ],
+      'gmp_desc',
+      ['shown 20%', 'stored 10%', 'no GMP'],
+    ],
+    [
+      'an SME closing at 16:00 comes before a mainboard closing at 17:00 on the same day',
+      [
+        { name: 'main', biddingEndDate: '2025-08-12' },
+        { name: 'sme', subType: 'SME', biddingEndDate: '2025-08-12' },
+        { name: 'early close', biddingEndDate: '2025-08-12', dailyEndTime: '15:30' },
+        { name: 'day before', biddingEndDate: '2025-08-11', subType: 'SME' },
+      ],
+      'closeDate_asc',
+      ['day before', 'early close', 'sme', 'main'],
+    ],
+  ])('%s', (_, raws, choice, order) => {
+    expect(names(sortCards(raws.map(card), 'open', choice))).toEqual(order);
+  });
+
+  it.each<[string, string[]]>([
+    ['MEGHLOG', ['Megh Logistics Ltd (Both)']],
+    ['meghlog', ['Megh Logistics Ltd (Both)']],
+    ['nse', ['Megh Logistics Ltd (Both)', 'Shreeji Foods (NSE)']],
+    ['BSE', ['Megh Logistics Ltd (Both)', 'Trinetra (BSE)']],
+    ['  foods ', ['Shreeji Foods (NSE)']],
+    ['both', ['Megh Logistics Ltd (Both)']],
+  ])('search %j matches title, symbol and exchanges', (search, expected) => {
+    const cards = [
+      { name: 'Megh Logistics Ltd', symbol: 'MEGHLOG', exchange: 'Both' },
+      { name: 'Shreeji Foods', symbol: 'SHREEJI', exchange: 'NSE' },
+      { name: 'Trinetra', symbol: 'TRINETRA', exchange: 'BSE' },
+    ].map(card);
+    expect(names(filterCards(cards, 'all', search))).toEqual(expected);
+  });
+});
+
 describe('sorting', () => {
   // Base order is the list order; comments give each card's metric values.
   const cards = [
-    { name: 'A', gmP_percentage: 5, totalIssueSize_Amount: 100, maxPrice: 10, biddingEndDate: '2025-08-14' },
+    { name: 'A', gmp_value: 0.5, gmP_percentage: 5, totalIssueSize_Amount: 100, maxPrice: 10, biddingEndDate: '2025-08-14' },
     { name: 'B', totalIssueSize_Amount: 300, maxPrice: 30 },
-    { name: 'C', gmP_percentage: 12, maxPrice: 10, biddingEndDate: '2025-08-12', listingPrice: 50 },
-    { name: 'D', gmp: { gmpPercentage: 5 }, totalIssueSize_Amount: 'x', biddingEndDate: 'bad', listingPrice: 20 },
-    { name: 'E', gmP_percentage: -2, totalIssueSize_Amount: 200, maxPrice: '20', biddingEndDate: '2025-08-13' },
+    { name: 'C', gmp_value: 1.2, gmP_percentage: 12, maxPrice: 10, biddingEndDate: '2025-08-12', listingPrice: 50 },
+    { name: 'D', gmp: { gmpValue: 1, gmpPercentage: 5 }, totalIssueSize_Amount: 'x', biddingEndDate: 'bad', listingPrice: 20 },
+    { name: 'E', gmp_value: -0.4, gmP_percentage: -2, totalIssueSize_Amount: 200, maxPrice: '20', biddingEndDate: '2025-08-13' },
   ].map((r, i) => toIpoCard(readIpoRecord({ ipoId: i + 1, ...r }), i, { now: at('2025-08-01T10:00:00') }));
 
   it.each<[Tab, string, string[]]>([

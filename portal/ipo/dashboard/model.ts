@@ -1,7 +1,16 @@
 // What the dashboard shows, as plain functions of its lists and controls: the lists' order, the tabs
 // and their counts, filtering, sorting and paging.
 import { ipoIdentity, type IpoRecord } from '../records';
-import { dayStart, ipoStatus, marketNow, toIpoCard, type IpoCard, type IpoStatus } from '../rules';
+import {
+  closingInstant,
+  dayStart,
+  ipoStatus,
+  marketNow,
+  shownGmpPercent,
+  toIpoCard,
+  type IpoCard,
+  type IpoStatus,
+} from '../rules';
 
 export type Tab = 'open' | 'upcoming' | 'closed';
 export type BoardFilter = 'all' | 'MAIN' | 'SME';
@@ -121,9 +130,13 @@ export function boardCounts(cards: IpoCard[]): Record<BoardFilter, number> {
   return { all: cards.length, MAIN: cards.length - sme, SME: sme };
 }
 
+/**
+ * Cards of the board whose title, symbol or exchanges contain the search text (any casing), so "nse" also
+ * finds IPOs listed on both exchanges and "MEGHLOG" finds its IPO by symbol.
+ */
 export function filterCards(cards: IpoCard[], board: BoardFilter, search: string): IpoCard[] {
-  const needle = search.toLowerCase();
-  return cards.filter((c) => (board === 'all' || c.type === board) && (needle === '' || c.title.toLowerCase().includes(needle)));
+  const needle = search.trim().toLowerCase();
+  return cards.filter((c) => (board === 'all' || c.type === board) && (needle === '' || c.searchText.includes(needle)));
 }
 
 export type Metric = 'gmp' | 'issueSize' | 'price' | 'closeDate' | 'listingPrice';
@@ -173,14 +186,15 @@ export function splitSort(choice: string): { metric: string; direction: 'asc' | 
 function metricValue(card: IpoCard, metric: string): number | undefined {
   switch (metric) {
     case 'gmp':
-      return card.gmpPercentage;
+      return shownGmpPercent(card.record.gmp, card.record.maxPrice);
     case 'issueSize':
       return card.record.totalIssueSize_Amount;
     case 'price':
       return card.record.maxPrice;
     case 'closeDate':
+      // The closing moment, not only the day: an SME closing at 16:00 comes before a mainboard at 17:00.
       // A missing end date sorts as the earliest possible one.
-      return endOf(card) ?? Number.NEGATIVE_INFINITY;
+      return closingInstant(card.record) ?? Number.NEGATIVE_INFINITY;
     case 'listingPrice':
       return card.listingPrice;
     default:

@@ -1,8 +1,13 @@
 // Small pieces shared by the grid card and the table row.
-import { memo, useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react';
+import { formatRupees } from '../../core/format';
+import { navigate } from '../../core/frame';
+import { ipoIdentity } from '../records';
 import {
   claimFreshOpen,
   countdownLabel,
+  DASH,
+  formatListingPrice,
   freshOpenKey,
   isNegativePremium,
   isUrgent,
@@ -10,7 +15,9 @@ import {
   type IpoCard,
   type IpoStatus,
 } from '../rules';
+import { formatMultiple } from '../subscription/rules';
 import { viewDetails } from './actions';
+import type { Multiples } from './subscriptions';
 import { useCountUp } from './motion';
 
 const CHIP_TEXT: Record<IpoStatus, string> = { OPEN: 'Open', UPCOMING: 'Upcoming', CLOSED: 'Closed' };
@@ -37,13 +44,103 @@ export function StatusChip({ card, status }: { card: IpoCard; status: IpoStatus 
   );
 }
 
-/** The premium as drawn: "₹00" without GMP, red below zero. */
-export function premiumOf(card: IpoCard): { text: string; negative: boolean } {
+export type Tone = 'profit' | 'loss' | 'neutral';
+
+/** The premium as drawn: "₹00" without GMP in a neutral colour, red below zero, green otherwise. */
+export function premiumOf(card: IpoCard): { text: string; negative: boolean; tone: Tone } {
+  const negative = isNegativePremium(card.gmpValue);
   return {
     text: premiumText(card.record.gmp, card.record.maxPrice),
-    negative: isNegativePremium(card.gmpValue),
+    negative,
+    tone: card.gmpValue === undefined || card.gmpValue === 0 ? 'neutral' : negative ? 'loss' : 'profit',
   };
 }
+
+/** A signed figure's colour: profit above zero, loss below, neutral at zero or unknown. */
+export const toneOf = (value: number | undefined): Tone =>
+  value === undefined || value === 0 ? 'neutral' : value > 0 ? 'profit' : 'loss';
+
+/** A rupee gain with its sign: +₹975, -₹462.50, ₹0. */
+export function signedRupees(value: number): string {
+  const text = formatRupees(Math.abs(value));
+  return value > 0 ? `+${text}` : value < 0 ? `-${text}` : text;
+}
+
+/** The listing price with its gain, signed and coloured. */
+export function ListingPrice({ card }: { card: IpoCard }) {
+  const tone = toneOf(card.listingPrice === undefined ? undefined : card.listingPrice_Percentage);
+  return <span className={`v-figures ipod-${tone}`}>{formatListingPrice(card.listingPrice, card.listingPrice_Percentage)}</span>;
+}
+
+/** "12.45x" and the retail multiple, or "—" while unknown. */
+export function MultiplesText({ multiples }: { multiples: Multiples | undefined }) {
+  if (!multiples || multiples.total === undefined) return <span className="ipod-muted">{DASH}</span>;
+  return (
+    <span className="v-figures">
+      {formatMultiple(multiples.total)}
+      {multiples.retail !== undefined && <span className="ipod-muted"> · Retail {formatMultiple(multiples.retail)}</span>}
+    </span>
+  );
+}
+
+/** The allotment page with this IPO chosen. */
+export function AllotmentLink({ card }: { card: IpoCard }) {
+  const key = ipoIdentity(card.record) ?? card.id;
+  const href = `/allotment?ipo=${encodeURIComponent(key)}`;
+  const open = (event: MouseEvent<HTMLAnchorElement>) => {
+    if (event.button !== 0 || event.metaKey || event.ctrlKey || event.shiftKey || event.altKey) return;
+    event.preventDefault();
+    // The address carries the choice, so the allotment page finds it after a reload too.
+    window.history.pushState(null, '', href);
+    navigate({ page: 'allotment', navItem: 'allotment', ipoData: card });
+  };
+  return (
+    <a className="ipod-allot-link" href={href} onClick={open}>
+      Check allotment
+    </a>
+  );
+}
+
+/** Allotment date and whether the registrar has published it. */
+export function AllotmentStatus({ card }: { card: IpoCard }) {
+  return (
+    <span className="ipod-allotment">
+      <span>{card.allotmentDate}</span>{' '}
+      <span className={`ipod-allot-badge${card.allotmentOut ? ' ipod-allot-badge--out' : ''}`}>
+        {card.allotmentOut ? 'Allotment out' : 'Awaited'}
+      </span>
+      {card.allotmentOut && (
+        <>
+          {' '}
+          <AllotmentLink card={card} />
+        </>
+      )}
+    </span>
+  );
+}
+
+/** Listing price and gains the GMP implies, labelled as estimates; nothing without a GMP. */
+export function Estimates({ card, compact = false }: { card: IpoCard; compact?: boolean }) {
+  const e = card.estimates;
+  if (!e) return compact ? <span className="ipod-muted">{DASH}</span> : null;
+  const rows: Array<[string, string, Tone]> = [['Est. Listing Price', formatRupees(e.listingPrice), 'neutral']];
+  if (e.gainPerLot !== undefined) rows.push(['Est. Gain per Lot', signedRupees(e.gainPerLot), toneOf(e.gainPerLot)]);
+  if (e.gainPerApplication !== undefined) {
+    rows.push(['Est. Gain per Min. Application', signedRupees(e.gainPerApplication), toneOf(e.gainPerApplication)]);
+  }
+  return (
+    <dl className={compact ? 'ipod-estimates ipod-estimates--compact' : 'ipod-estimates'} aria-label="Estimates from the GMP">
+      {rows.map(([label, value, tone]) => (
+        <div key={label} className="ipod-row">
+          <dt>{label}*</dt>
+          <dd className={`v-figures ipod-${tone}`}>{value}</dd>
+        </div>
+      ))}
+    </dl>
+  );
+}
+
+export const ESTIMATE_FOOTNOTE = '* Estimates from the grey market premium (GMP), not a forecast.';
 
 export const CountUpText = memo(function CountUpText({ text, className }: { text: string; className?: string }) {
   const ref = useCountUp(text);

@@ -1,13 +1,17 @@
-// The dashboard's lists: the two active reads together, then the closed read, and the statuses derived
-// again every 20 seconds and whenever the clock offset is measured. Nothing is fetched again while the
-// page stays open; answers that arrive after the page was left are dropped.
-import { useEffect, useState } from 'react';
-import { api, logger, ServiceError } from '../../core/api';
+// The dashboard's lists: the two active reads together, then the closed read; read again every 5 minutes
+// while the page is visible (and at once when it is shown after being hidden that long), and retried with
+// a growing wait while the service cannot be reached. A reload replaces the lists in place, so the user's
+// tab, search, sort and page stay as they are. Statuses are derived again every 20 seconds and whenever the
+// clock offset is measured. Answers that arrive after the page was left are dropped.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { api, logger } from '../../core/api';
 import { timeSyncedEvent } from '../../core/frame';
 import '../api';
 import type { IpoCard } from '../rules';
 import { markAnswered } from './perf';
 import { buildActiveCards, buildClosedCards, joinActive, recomputeStatuses, type ActiveCard } from './model';
+import { failureText, REFRESH_MS, retryDelayMs, staleOnShow } from './reload';
+import { newGeneration } from './subscriptions';
 
 export const STATUS_REFRESH_MS = 20_000;
 
@@ -16,28 +20,47 @@ const log = logger('IPODashboard');
 export interface DashboardData {
   active: ActiveCard[];
   closed: IpoCard[];
+  /** True until the first read has finished. */
   loading: boolean;
+  /** The failure of the last read while no lists are shown. */
   error: string;
+  /** The failure of the last read while the lists of an earlier read are still shown. */
+  staleError: string;
+  /** Reads the lists again now. */
+  retry: () => void;
 }
 
-/**
- * The service's own failure text (the status text of the list reads); a failure that never reached the
- * service (refused connection, offline) carries only the engine's wording, so it gets the page's text.
- */
-function failureText(error: unknown): string {
-  return error instanceof ServiceError && error.message ? error.message : 'Failed to load IPOs';
-}
+const visible = (): boolean => document.visibilityState !== 'hidden';
 
 export function useDashboardData(): DashboardData {
   const [active, setActive] = useState<ActiveCard[]>([]);
   const [closed, setClosed] = useState<IpoCard[]>([]);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState('');
+  const [staleError, setStaleError] = useState('');
+  const reload = useRef<() => void>(() => undefined);
 
   useEffect(() => {
     let live = true;
-    (async () => {
-      setError('');
+    let running = false;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    let lastLoadedAt: number | undefined;
+    let failures = 0;
+    let hasLists = false;
+    let first = true;
+
+    const schedule = (delay: number) => {
+      clearTimeout(timer);
+      timer = undefined;
+      // Nothing is read for a hidden window; showing it again decides.
+      if (live && visible()) timer = setTimeout(() => void load(), delay);
+    };
+
+    const load = async () => {
+      if (!live || running) return;
+      running = true;
+      clearTimeout(timer);
+      let failed = false;
       try {
         const [open, upcoming] = await Promise.all([
           api.ipo.fetchActive(100, 0, 'Open'),
@@ -49,27 +72,56 @@ export function useDashboardData(): DashboardData {
         log.info('Upcoming IPOs response:', upcoming.length, 'records');
         const joined = joinActive(open, upcoming);
         log.info('Joined active IPOs:', joined.length);
-        markAnswered();
+        if (first) markAnswered();
+        else newGeneration();
+        first = false;
         setActive(buildActiveCards(joined));
+        setError('');
+        setStaleError('');
+        hasLists = true;
+        failures = 0;
+        lastLoadedAt = Date.now();
       } catch (e) {
         if (!live) return;
         log.error('Error loading IPOs:', e);
-        setError(failureText(e));
-      } finally {
-        if (live) setLoading(false);
+        failed = true;
+        failures += 1;
+        const text = failureText(e);
+        if (hasLists) setStaleError(text);
+        else setError(text);
       }
-      if (!live) return;
+      setLoading(false);
+      // The closed list is read even when the active ones failed: its tab and count still show.
       try {
         const closedList = await api.ipo.fetchClosed(100);
         if (!live) return;
         log.info('Closed IPOs response:', closedList.length, 'records');
-        setClosed((current) => (current.length ? current : buildClosedCards(closedList)));
+        setClosed(buildClosedCards(closedList));
       } catch (e) {
         if (live) log.error('Error fetching closed IPOs:', e);
+      } finally {
+        running = false;
       }
-    })();
+      schedule(failed ? retryDelayMs(failures) : REFRESH_MS);
+    };
+
+    const onVisibility = () => {
+      if (!visible()) {
+        clearTimeout(timer);
+        timer = undefined;
+        return;
+      }
+      if (failures > 0 || staleOnShow(lastLoadedAt, Date.now())) void load();
+      else schedule(REFRESH_MS - (Date.now() - (lastLoadedAt ?? Date.now())));
+    };
+
+    reload.current = () => void load();
+    document.addEventListener('visibilitychange', onVisibility);
+    void load();
     return () => {
       live = false;
+      clearTimeout(timer);
+      document.removeEventListener('visibilitychange', onVisibility);
     };
   }, []);
 
@@ -83,5 +135,6 @@ export function useDashboardData(): DashboardData {
     };
   }, []);
 
-  return { active, closed, loading, error };
+  const retry = useCallback(() => reload.current(), []);
+  return { active, closed, loading, error, staleError, retry };
 }

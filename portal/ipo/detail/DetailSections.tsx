@@ -1,8 +1,8 @@
 import { useState, type CSSProperties, type ReactNode } from 'react';
-import { formatIndianNumber, formatRupees } from '../../core/format';
+import { formatCrores, formatIndianNumber, formatRupees, formatSignedPercent } from '../../core/format';
 import { formatOrdinalDate, parseIpoDate } from '../rules';
 import type { DetailDocument, FlatRow } from './document';
-import { categoryLots } from './lots';
+import { categoryLots, quotaLimits } from './lots';
 import { exchangeText, type DetailModel } from './model';
 import { barWidth, objectsOfIssue } from './objects';
 import { scheduleSteps, stepState } from './schedule';
@@ -10,6 +10,8 @@ import {
   companyContact,
   flatTable,
   issueSizeItems,
+  priceBandText,
+  reservationTable,
   registrarContact,
   safeLink,
   type ContactLine,
@@ -35,51 +37,51 @@ function ExternalLink({ href, children }: { href: string; children: ReactNode })
   );
 }
 
+type Tone = 'up' | 'down' | 'flat';
+const toneOf = (n: number | undefined): Tone => (n === undefined || n === 0 ? 'flat' : n > 0 ? 'up' : 'down');
+
 export function MetricCards({ model }: { model: DetailModel }) {
-  const { minPrice, maxPrice } = model;
-  let band = '—';
-  if (minPrice !== undefined && maxPrice !== undefined) {
-    band = minPrice === maxPrice ? `₹${minPrice}` : `₹${minPrice} – ₹${maxPrice}`;
-  }
   const jsonTotal = model.issueSizeJson?.['TotalIssueSize'];
   const size = jsonTotal === undefined || jsonTotal === 0 ? model.totalIssueSize_Amount : jsonTotal;
-  const metrics: Array<{ icon: string; label: string; value: string; below?: string | undefined }> = [
+  const metrics: Array<{ icon: string; label: string; value: string; below?: string | undefined; tone?: Tone }> = [
     {
       icon: '🏷️',
       label: 'Price Band',
-      value: band,
-      below: model.cutoffPrice !== undefined ? `Cut-off: ₹${model.cutoffPrice}` : undefined,
+      value: priceBandText(model.minPrice, model.maxPrice),
+      below: model.cutoffPrice !== undefined ? `Cut-off: ${formatRupees(model.cutoffPrice)}` : undefined,
     },
-    { icon: '📦', label: 'Lot Size', value: model.lotSize !== undefined ? `${model.lotSize} shares` : '—' },
+    { icon: '📦', label: 'Lot Size', value: model.lotSize !== undefined ? `${formatIndianNumber(model.lotSize)} shares` : '—' },
     {
       icon: '🧾',
       label: 'Min Application',
-      value: model.minBidQuantity !== undefined ? `${model.minBidQuantity} shares` : '—',
+      value: model.minBidQuantity !== undefined ? `${formatIndianNumber(model.minBidQuantity)} shares` : '—',
     },
     {
       icon: '💰',
       label: 'Issue Size',
-      value: size !== undefined ? `₹${size} Cr` : '—',
+      value: size !== undefined ? formatCrores(size) : '—',
       below:
         model.totalIssueSize_Shares !== undefined ? `${formatIndianNumber(model.totalIssueSize_Shares)} shares` : undefined,
     },
-    { icon: '🪙', label: 'Face Value', value: model.faceValue !== undefined ? `₹${model.faceValue}` : '—' },
+    { icon: '🪙', label: 'Face Value', value: model.faceValue !== undefined ? formatRupees(model.faceValue) : '—' },
     { icon: '🏛️', label: 'Exchange', value: exchangeText(model.exchange) },
   ];
   if (model.listingPrice !== undefined) {
     metrics.push({
       icon: '🔔',
       label: 'Listing Price',
-      value: `₹${model.listingPrice}`,
-      below: model.listingPrice_Percentage !== undefined ? `${model.listingPrice_Percentage}%` : undefined,
+      value: formatRupees(model.listingPrice),
+      below: model.listingPrice_Percentage !== undefined ? formatSignedPercent(model.listingPrice_Percentage) : undefined,
+      tone: toneOf(model.listingPrice_Percentage),
     });
   }
   if (model.currentPrice !== undefined) {
     metrics.push({
       icon: '📈',
       label: 'Current Price',
-      value: `₹${model.currentPrice}`,
-      below: model.currentPrice_Percentage !== undefined ? `${model.currentPrice_Percentage}%` : undefined,
+      value: formatRupees(model.currentPrice),
+      below: model.currentPrice_Percentage !== undefined ? formatSignedPercent(model.currentPrice_Percentage) : undefined,
+      tone: toneOf(model.currentPrice_Percentage),
     });
   }
   return (
@@ -91,7 +93,9 @@ export function MetricCards({ model }: { model: DetailModel }) {
           </span>
           <div className="detail-metric-label">{m.label}</div>
           <div className="detail-metric-value">{m.value}</div>
-          {m.below && <div className="detail-metric-below">{m.below}</div>}
+          {m.below && (
+            <div className={m.tone ? `detail-metric-below detail-tone-${m.tone}` : 'detail-metric-below'}>{m.below}</div>
+          )}
         </div>
       ))}
     </div>
@@ -136,9 +140,27 @@ export function LotSizeCard({ model }: { model: DetailModel }) {
               </div>
             ))}
           </div>
+          <QuotaLimits model={model} />
         </>
       )}
     </Card>
+  );
+}
+
+/** Employee and shareholder quotas have their own bid limits, shown beside the category cards. */
+function QuotaLimits({ model }: { model: DetailModel }) {
+  const quotas = quotaLimits(model);
+  if (quotas.length === 0) return null;
+  return (
+    <ul className="detail-quotas" aria-label="Reserved quotas">
+      {quotas.map((q) => (
+        <li key={q.label} className="detail-quota">
+          <strong>{q.label}</strong> <span className="detail-badge">{q.badge}</span>
+          <span>Bids up to {formatRupees(q.limit, 0)}</span>
+          <span className="detail-muted">{q.note}</span>
+        </li>
+      ))}
+    </ul>
   );
 }
 
@@ -235,13 +257,13 @@ export function ObjectsCard({ model, doc }: { model: DetailModel; doc: Doc }) {
             if (result.kind === 'document') {
               const parts = [
                 row.percentage !== undefined ? `${row.percentage}%` : undefined,
-                row.amountCr !== undefined ? `₹${row.amountCr} Cr` : undefined,
+                row.amountCr !== undefined ? formatCrores(row.amountCr) : undefined,
               ].filter(Boolean);
               figures = parts.length ? parts.join(' · ') : '—';
             } else {
               figures =
                 (row.percentage !== undefined ? `${row.percentage}%` : '—') +
-                (row.amountCr !== undefined ? ` · ₹${row.amountCr} Cr` : '');
+                (row.amountCr !== undefined ? ` · ${formatCrores(row.amountCr)}` : '');
             }
             return (
               <li key={`${row.label}-${i}`} className="detail-object">
@@ -281,8 +303,8 @@ export function ValuationsCard({ doc }: { doc: Doc }) {
   );
 }
 
-function FlatTableView({ rows, label }: { rows: readonly FlatRow[]; label: string }) {
-  const table = flatTable(rows);
+function FlatTableView({ rows, label, ordered = false }: { rows: readonly FlatRow[]; label: string; ordered?: boolean }) {
+  const table = ordered ? reservationTable(rows) : flatTable(rows);
   if (!table) return null;
   return (
     <div className="detail-table-wrap">
@@ -315,7 +337,7 @@ function FlatTableView({ rows, label }: { rows: readonly FlatRow[]; label: strin
 export function ReservationCard({ doc }: { doc: Doc }) {
   const rows = doc?.reservations ?? [];
   const breakup = doc?.reservationBreakup ?? [];
-  const table = flatTable(breakup);
+  const table = reservationTable(breakup);
   if (rows.length === 0 && !table) return null;
   return (
     <Card title="IPO Reservation">
@@ -332,7 +354,7 @@ export function ReservationCard({ doc }: { doc: Doc }) {
           </li>
         ))}
       </ul>
-      <FlatTableView rows={breakup} label="Reservation breakup" />
+      <FlatTableView rows={breakup} label="Reservation breakup" ordered />
     </Card>
   );
 }

@@ -4,6 +4,7 @@ import { SubscriptionCard } from '../subscription/SubscriptionCard';
 import { CompanyVideo } from './CompanyVideo';
 import type { DetailDocument } from './document';
 import { GmpBlock } from './GmpBlock';
+import { HeroExtras } from './HeroExtras';
 import { exchangeText, isSme, type DetailModel } from './model';
 import {
   AboutCard,
@@ -109,6 +110,7 @@ export function DetailView({ model, doc, docLoading, onBack, onApply, deleteCont
           )}
         </div>
         <GmpBlock model={model} />
+        <HeroExtras model={model} />
       </section>
 
       <MetricCards model={model} />

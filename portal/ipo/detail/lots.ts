@@ -91,3 +91,38 @@ export function categoryLots(ipo: LotInputs): LotTable {
     ],
   };
 }
+
+export interface QuotaLimit {
+  label: string;
+  badge: string;
+  /** Rupees per application. */
+  limit: number;
+  note: string;
+}
+
+// Bid limits of the reserved portions: employees up to ₹5 lakh (a discount may apply), eligible shareholders of
+// a listed parent up to ₹2 lakh; both may also bid in their ordinary category.
+const EMPLOYEE_LIMIT = 500_000;
+const SHAREHOLDER_LIMIT = 200_000;
+
+/** The reserved quotas an IPO offers, with their limits. */
+export function quotaLimits(ipo: { isApplicableForEMP: boolean; isApplicableForSHA: boolean }): QuotaLimit[] {
+  const quotas: QuotaLimit[] = [];
+  if (ipo.isApplicableForEMP) {
+    quotas.push({
+      label: 'Employee quota',
+      badge: 'EMP',
+      limit: EMPLOYEE_LIMIT,
+      note: "For the company's eligible employees; they may also bid as retail investors.",
+    });
+  }
+  if (ipo.isApplicableForSHA) {
+    quotas.push({
+      label: 'Shareholder quota',
+      badge: 'SHA',
+      limit: SHAREHOLDER_LIMIT,
+      note: 'For shareholders of the listed parent on the record date; they may also bid in their own category.',
+    });
+  }
+  return quotas;
+}

@@ -3,11 +3,20 @@ import { readIpoRecord } from '../records';
 import { toIpoCard } from '../rules';
 import { flatRows, readDetailDocument } from './document';
 import { detailPathValue, recordFromPayload, searchIpo, searchKeys } from './find';
-import { categoryLots } from './lots';
+import { categoryLots, quotaLimits } from './lots';
 import { buildDetailModel, exchangeText } from './model';
 import { objectsOfIssue, parseUtilisation } from './objects';
 import { scheduleSteps, stepState } from './schedule';
-import { columnHeader, flatTable, safeLink, webHref, youTubeVideo } from './sections';
+import {
+  columnHeader,
+  flatTable,
+  issueSizeItems,
+  priceBandText,
+  reservationTable,
+  safeLink,
+  webHref,
+  youTubeVideo,
+} from './sections';
 
 /** A card as the dashboard hands it over, made from a record as the service sends it. */
 const cardOf = (raw: Record<string, unknown>) => toIpoCard(readIpoRecord(raw), 0);
@@ -333,5 +342,57 @@ describe('sections', () => {
     expect(safeLink('https://nse.example/rhp.pdf')).toBe('https://nse.example/rhp.pdf');
     expect(safeLink('javascript:alert(1)')).toBeUndefined();
     expect(safeLink('data:text/html,x')).toBeUndefined();
+  });
+});
+
+describe('amounts with Indian grouping, as on the dashboard', () => {
+  it.each<[number | undefined, number | undefined, string]>([
+    [1093, 1150, '₹1,093 – ₹1,150'],
+    [1150, 1150, '₹1,150'],
+    [99.5, 105, '₹99.5 – ₹105'],
+    [undefined, 105, '—'],
+  ])('price band %s–%s is %s', (min, max, text) => {
+    expect(priceBandText(min, max)).toBe(text);
+  });
+
+  it('shows issue sizes in crore with two decimals', () => {
+    expect(issueSizeItems(undefined, { TotalIssueSize: 1450.56, FreshIssue: 690, OfferForSale: 760.56 }).map((i) => i.value)).toEqual([
+      '₹1,450.56 Cr',
+      '₹690.00 Cr',
+      '₹760.56 Cr',
+    ]);
+  });
+});
+
+describe('reservation breakup', () => {
+  it('keeps the documented column order whatever order the keys arrive in, and formats its figures', () => {
+    // The service's JSON object sorts its keys alphabetically.
+    const rows = flatRows([
+      { amountCr: 349.03, category: 'QIB (ex-anchor)', percentOfIssue: 18.97, sharesOffered: 3035000 },
+      { amountCr: 2.88, category: 'Employee', percentOfIssue: 0.16, sharesOffered: 25000, note: 'discount ₹50' },
+    ]);
+    const table = reservationTable(rows);
+    expect(table?.columns.map((c) => c.header)).toEqual(['Category', 'Shares Offered', 'Amount', '% of Issue', 'Note']);
+    expect(table?.rows).toEqual([
+      { category: 'QIB (ex-anchor)', sharesOffered: '30,35,000', amountCr: '₹349.03 Cr', percentOfIssue: '18.97%', note: '—' },
+      { category: 'Employee', sharesOffered: '25,000', amountCr: '₹2.88 Cr', percentOfIssue: '0.16%', note: 'discount ₹50' },
+    ]);
+  });
+
+  it('shows a cell that is not a number as sent', () => {
+    expect(reservationTable(flatRows([{ category: 'Retail', sharesOffered: 'N/A' }]))?.rows).toEqual([
+      { category: 'Retail', sharesOffered: 'N/A' },
+    ]);
+  });
+});
+
+describe('reserved quotas', () => {
+  it.each<[boolean, boolean, string[]]>([
+    [true, true, ['Employee quota up to 500000', 'Shareholder quota up to 200000']],
+    [true, false, ['Employee quota up to 500000']],
+    [false, true, ['Shareholder quota up to 200000']],
+    [false, false, []],
+  ])('employee %s, shareholder %s', (emp, sha, expected) => {
+    expect(quotaLimits({ isApplicableForEMP: emp, isApplicableForSHA: sha }).map((q) => `${q.label} up to ${q.limit}`)).toEqual(expected);
   });
 });

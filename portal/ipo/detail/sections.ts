@@ -1,4 +1,4 @@
-import { formatIndianNumber } from '../../core/format';
+import { formatCrores, formatIndianNumber, formatRupees } from '../../core/format';
 import type { CompanyContact, FlatRow, IssueSizeFigures, RegistrarContact } from './document';
 
 export interface FlatTable {
@@ -25,6 +25,46 @@ export function flatTable(rows: readonly FlatRow[]): FlatTable | undefined {
     columns: keys.map((key) => ({ key, header: columnHeader(key) })),
     rows: rows.map((row) => Object.fromEntries(keys.map((key) => [key, row[key] || '—']))),
   };
+}
+
+/** "₹1,093 – ₹1,150" (one price when both are equal), with the same grouping as the dashboard. */
+export function priceBandText(minPrice: number | undefined, maxPrice: number | undefined): string {
+  if (minPrice === undefined || maxPrice === undefined) return '—';
+  return minPrice === maxPrice ? formatRupees(minPrice) : `${formatRupees(minPrice)} – ${formatRupees(maxPrice)}`;
+}
+
+// The reservation breakup's columns as the service writes them; its JSON arrives with the keys sorted, which
+// would put "Amount Cr" first. Known columns get their own header and number format.
+const RESERVATION_COLUMNS: ReadonlyArray<readonly [string, string, (cell: string) => string]> = [
+  ['category', 'Category', (c) => c],
+  ['sharesOffered', 'Shares Offered', (c) => formatIndianNumber(c)],
+  ['amountCr', 'Amount', (c) => formatCrores(c)],
+  ['percentOfIssue', '% of Issue', (c) => `${formatIndianNumber(c, 2, 2)}%`],
+];
+
+/** The reservation breakup in its documented column order, counts grouped, amounts in crore, shares in percent. */
+export function reservationTable(rows: readonly FlatRow[]): FlatTable | undefined {
+  const table = flatTable(rows);
+  if (!table) return undefined;
+  const known = new Map(RESERVATION_COLUMNS.map(([key, header, format]) => [key, { header, format }]));
+  const present = new Set(table.columns.map((c) => c.key));
+  const columns = [
+    ...RESERVATION_COLUMNS.filter(([key]) => present.has(key)).map(([key, header]) => ({ key, header })),
+    ...table.columns.filter((c) => !known.has(c.key)),
+  ];
+  const cells = table.rows.map((row) =>
+    Object.fromEntries(
+      columns.map(({ key }) => {
+        const cell = row[key] ?? '—';
+        const format = known.get(key)?.format;
+        if (!format || cell === '—') return [key, cell];
+        const shown = format(cell);
+        // A cell that is not a number ("N/A") is shown as sent.
+        return [key, shown.includes('—') ? cell : shown];
+      }),
+    ),
+  );
+  return { columns, rows: cells };
 }
 
 /** A YouTube address in one of its four forms: shorts, short link, watch?v= and embed. */
@@ -123,9 +163,9 @@ export function issueSizeItems(
   const total = documentIssueSize?.totalIssueSize ?? fromJson('TotalIssueSize');
   const fresh = documentIssueSize?.freshIssue ?? fromJson('FreshIssue');
   const ofs = documentIssueSize?.offerForSale ?? fromJson('OfferForSale');
-  if (total !== undefined) items.push({ label: 'Total Issue Size', value: `₹${total} Cr`, caption: 'Crores (₹)' });
-  if (fresh !== undefined) items.push({ label: 'Fresh Issue', value: `₹${fresh} Cr`, caption: 'Crores (₹)' });
-  if (ofs !== undefined) items.push({ label: 'Offer for Sale', value: `₹${ofs} Cr`, caption: 'Crores (₹)' });
+  if (total !== undefined) items.push({ label: 'Total Issue Size', value: formatCrores(total), caption: 'Crores (₹)' });
+  if (fresh !== undefined) items.push({ label: 'Fresh Issue', value: formatCrores(fresh), caption: 'Crores (₹)' });
+  if (ofs !== undefined) items.push({ label: 'Offer for Sale', value: formatCrores(ofs), caption: 'Crores (₹)' });
   const shares = documentIssueSize?.totalShares;
   if (shares !== undefined) {
     items.push({

@@ -110,7 +110,7 @@ describe('IPO detail page', () => {
 
     expect(screen.getByTestId('detail-status')).toHaveTextContent('● Upcoming');
     expect(screen.getAllByText('NSE & BSE')).toHaveLength(2);
-    expect(screen.getByText('₹1100 – ₹1150')).toBeInTheDocument();
+    expect(screen.getByText('₹1,100 – ₹1,150')).toBeInTheDocument();
     expect(screen.getAllByTestId('lot-card').map((c) => c.textContent)).toHaveLength(5);
     expect(within(screen.getByTestId('objects-card')).getByText('Other Utilization')).toBeInTheDocument();
     expect(screen.getByText('No GMP Data')).toBeInTheDocument();

@@ -8,6 +8,7 @@ import {
   formatOrdinalDate,
   formatRupees,
 } from './format';
+import { gmpEstimates, type GmpEstimates } from './estimates';
 import { boardOf, ipoStatus, type Board, type IpoStatus } from './status';
 
 /** What a list page draws for one IPO, and what travels to other pages as `ipoData`. */
@@ -35,6 +36,12 @@ export interface IpoCard {
   listingPrice: number | undefined;
   listingPrice_Percentage: number | undefined;
   listingPriceDisplay: string;
+  /** Listing price and gains the GMP implies; undefined without a GMP. */
+  estimates: GmpEstimates | undefined;
+  /** The registrar has published the allotment. */
+  allotmentOut: boolean;
+  /** Lower-case text a search is matched against: title, symbol and the exchanges' names. */
+  searchText: string;
   /** "—": the premium text is worked out when drawing (`premiumText`). */
   premium: string;
   symbol: string | undefined;
@@ -55,6 +62,16 @@ export interface CardOptions {
 export function ipoTitle(record: Pick<IpoRecord, 'name' | 'symbol' | 'exchange'>): string {
   const name = record.name ?? record.symbol ?? DASH;
   return record.exchange ? `${name} (${record.exchange})` : name;
+}
+
+/** The exchanges' names a search should find: "Both" (or a text naming both) lists NSE and BSE. */
+export function exchangeNames(exchange: string | undefined): string {
+  const upper = (exchange ?? '').trim().toUpperCase();
+  if (upper === '') return '';
+  const nse = upper.includes('NSE');
+  const bse = upper.includes('BSE');
+  if (upper === 'BOTH' || (nse && bse)) return 'nse bse';
+  return upper.toLowerCase();
 }
 
 const idText = (value: string | number | undefined): string | undefined =>
@@ -94,6 +111,9 @@ export function toIpoCard(record: IpoRecord, position: number, options: CardOpti
     listingPrice: record.listingPrice,
     listingPrice_Percentage: record.listingPrice_Percentage,
     listingPriceDisplay: formatListingPrice(record.listingPrice, record.listingPrice_Percentage),
+    estimates: gmpEstimates(record),
+    allotmentOut: record.isAllotmentOut,
+    searchText: [ipoTitle(record), record.symbol ?? '', exchangeNames(record.exchange)].join(' ').toLowerCase(),
     premium: DASH,
     symbol: record.symbol,
     isin: record.isin,

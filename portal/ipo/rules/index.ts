@@ -3,3 +3,4 @@ export * from './dates';
 export * from './status';
 export * from './format';
 export * from './card';
+export * from './estimates';

@@ -7,15 +7,17 @@ import {
   chanceLevel,
   dayChange,
   dayMaxima,
-  fillWidth,
-  formatCompact,
   formatCount,
+  formatCroreFigure,
+  formatShares,
   formatMultiple,
   groupBreakup,
   isTotalRow,
+  largestTimes,
   quickCards,
   relativeWidth,
   repairRatioText,
+  scaledWidth,
 } from './rules';
 import type { BreakupRow, DayEntry, RetailChance, Subscription, SubscriptionSummary } from './model';
 import { useSubscription } from './useSubscription';
@@ -194,8 +196,14 @@ function QuickCards({ summary }: { summary: SubscriptionSummary | undefined }) {
 function CategoryView({ rows }: { rows: BreakupRow[] }) {
   const groups = groupBreakup(rows);
   if (groups.length === 0) return <p className="sub-empty">Category breakdown not available.</p>;
+  const largest = largestTimes(groups);
   return (
     <div className="sub-groups">
+      {largest > 0 && (
+        <p className="sub-scale-note">
+          Bars compare the categories: the most subscribed ({formatMultiple(largest)}) fills its bar.
+        </p>
+      )}
       {groups.map(({ head, subs }, i) => (
         <div key={`${head.category}-${i}`} className="sub-group">
           <div className="sub-group-head">
@@ -203,14 +211,14 @@ function CategoryView({ rows }: { rows: BreakupRow[] }) {
             <span className="sub-group-name">{head.category}</span>
             <AnimatedMultiple value={head.times} />
           </div>
-          <Bar width={fillWidth(head.applied, head.offered)} colour={categoryColour(head.category ?? '')} />
+          <Bar width={scaledWidth(head.times, largest)} colour={categoryColour(head.category ?? '')} />
           <div className="sub-group-figures">
-            Offered <strong>{formatCompact(head.offered)}</strong> · Applied <strong>{formatCompact(head.applied)}</strong>
+            Offered <strong>{formatShares(head.offered)}</strong> · Applied <strong>{formatShares(head.applied)}</strong>
           </div>
           {subs.map((sub, j) => (
             <div key={`${sub.category}-${j}`} className="sub-subrow">
               <span className="sub-subrow-name">{sub.category}</span>
-              <Bar width={fillWidth(sub.applied, sub.offered)} colour={categoryColour(sub.category ?? '')} />
+              <Bar width={scaledWidth(sub.times, largest)} colour={categoryColour(sub.category ?? '')} />
               <AnimatedMultiple value={sub.times} />
             </div>
           ))}
@@ -363,6 +371,7 @@ function DetailedView({ data }: { data: Subscription }) {
           empty="Crores breakup not available."
           columns={['Category', 'Offered (₹ Cr)', 'Demand (₹ Cr)', 'Times']}
           isTotal={(r) => isTotalRow(r, true)}
+          format={formatCroreFigure}
         />
       )}
       {mode === 'applications' && (
@@ -382,11 +391,13 @@ function BreakupTable({
   empty,
   columns,
   isTotal,
+  format = formatCount,
 }: {
   rows: BreakupRow[];
   empty: string;
   columns: string[];
   isTotal: (row: BreakupRow) => boolean;
+  format?: (value: unknown) => string;
 }) {
   if (rows.length === 0) return <p className="sub-empty">{empty}</p>;
   return (
@@ -406,7 +417,7 @@ function BreakupTable({
             const classes = [row.isSubCategory ? 'sub-row-sub' : '', isTotal(row) ? 'sub-row-total' : '']
               .filter(Boolean)
               .join(' ');
-            const values = [formatCount(row.offered), formatCount(row.applied), formatMultiple(row.times)];
+            const values = [format(row.offered), format(row.applied), formatMultiple(row.times)];
             return (
               <tr key={i} className={classes || undefined}>
                 <td data-label={columns[0]}>{row.category ?? '—'}</td>

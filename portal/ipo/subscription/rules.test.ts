@@ -6,11 +6,15 @@ import {
   fillWidth,
   formatCompact,
   formatCount,
+  formatCroreFigure,
   formatMultiple,
+  formatShares,
   groupBreakup,
+  largestTimes,
   quickCards,
   relativeWidth,
   repairRatioText,
+  scaledWidth,
 } from './rules';
 import { dayEntries, readSubscription, sharesRow } from './model';
 
@@ -38,6 +42,61 @@ describe('number formats', () => {
   ])('%s as multiple %s and count %s', (value, multiple, count) => {
     expect(formatMultiple(value)).toBe(multiple);
     expect(formatCount(value)).toBe(count);
+  });
+});
+
+describe('crore and share figures', () => {
+  it.each([
+    [212.61, '212.61'],
+    [1.146, '1.15'],
+    [1450.5, '1,450.50'],
+    [123456.789, '1,23,456.79'],
+    [0.4, '0.40'],
+    [undefined, '—'],
+  ])('crores %s show as %s', (value, text) => {
+    expect(formatCroreFigure(value)).toBe(text);
+  });
+
+  it('rows of the crores table add up to its total once shown with two decimals', () => {
+    const rows = [1.14, 18.65, 212.61];
+    const total = 232.4;
+    const shown = rows.map((r) => Number(formatCroreFigure(r).replace(/,/g, '')));
+    expect(shown.reduce((a, b) => a + b, 0)).toBeCloseTo(total, 6);
+  });
+
+  it.each([
+    [172_700_000, '17.27 Cr shares'],
+    [45_000, '45 K shares'],
+    [undefined, '—'],
+  ])('share count %s shows as %s', (value, text) => {
+    expect(formatShares(value)).toBe(text);
+  });
+});
+
+describe('category bars', () => {
+  const groups = groupBreakup(
+    [
+      { category: 'QIBs', times: 120.5 },
+      { category: 'NIIs', times: 60.25 },
+      { category: 'bHNIs (>10L)', times: 70, isSubCategory: true },
+      { category: 'Retail', times: 12.05 },
+      { category: 'Total', times: 55 },
+    ].map(sharesRow),
+  );
+
+  it('scale every multiple against the largest shown, so oversubscribed categories still differ', () => {
+    const largest = largestTimes(groups);
+    expect(largest).toBe(120.5);
+    expect(groups.map((g) => scaledWidth(g.head.times, largest))).toEqual([100, 50, 10]);
+    expect(scaledWidth(70, largest)).toBeCloseTo(58.09, 2);
+  });
+
+  it.each([
+    [undefined, 10, 0],
+    [5, 0, 0],
+    [0.5, 2, 25],
+  ])('width of %s against %s is %s', (times, largest, width) => {
+    expect(scaledWidth(times, largest)).toBe(width);
   });
 });
 

@@ -14,6 +14,38 @@ export function formatCount(value: unknown): string {
   return n === undefined ? '—' : countFormat.format(Math.round(n));
 }
 
+const croreFormat = new Intl.NumberFormat('en-IN', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+
+/** Rupees crore with two decimals and Indian grouping (1,234.56), so a table's rows add up to its total. */
+export function formatCroreFigure(value: unknown): string {
+  const n = num(value);
+  return n === undefined ? '—' : croreFormat.format(n);
+}
+
+/** A share count in words that cannot be read as rupees: "17.27 Cr shares", "45 K shares". */
+export function formatShares(value: unknown): string {
+  const text = formatCompact(value);
+  return text === '—' ? text : `${text} shares`;
+}
+
+/**
+ * Bar widths for the category view: each multiple against the largest one shown, so oversubscribed
+ * categories can still be compared (a bar capped at "fully subscribed" would sit at 100% for all of them).
+ */
+export function scaledWidth(times: number | undefined, largest: number): number {
+  if (times === undefined || !(largest > 0)) return 0;
+  return Math.max(0, Math.min(100, (times / largest) * 100));
+}
+
+/** The largest multiple among the groups and their sub-categories (0 when none is known). */
+export function largestTimes(groups: readonly CategoryGroup[]): number {
+  let largest = 0;
+  for (const { head, subs } of groups) {
+    for (const row of [head, ...subs]) if (row.times !== undefined && row.times > largest) largest = row.times;
+  }
+  return largest;
+}
+
 /** 2.50 Cr, 1.20 L, 45 K, 999. */
 export function formatCompact(value: unknown): string {
   const n = num(value);
