@@ -250,8 +250,8 @@ TEST(MultiNode, IpoWrittenOnOneNodeReachesTheOther) {
     // A record the open and upcoming list shows at this hour of the service clock, so its copy is listed too.
     const Reply current = a.get("/api/ipo/CurrentUpcomingIPO");
     ASSERT_FALSE(current.body["data"]["ipos"].empty());
-    const Json* model =
-        ipo::findById(*a.app().ipos().snapshot(), current.body["data"]["ipos"][0]["ipoId"].get<std::int64_t>());
+    const Json* model = ipo::findById(*a.app().ipos().snapshot(),
+                                      current.body["data"]["ipos"][0]["ipoId"].get<std::int64_t>());
     ASSERT_NE(model, nullptr);
     Json record = *model;
     record["ipoId"] = 990001;

@@ -180,12 +180,29 @@ TEST(SettingsHelp, ListsEveryFlagAndItsVariable) {
     EXPECT_EQ(help.find('{'), std::string::npos);
     EXPECT_NE(help.find("default " + std::to_string(sharedSettings().at("servicePort").get<int>())),
               std::string::npos);
-    for (const char* text :
-         {"--port", "--data-dir", "--jwt-secret", "VELLORA_JWT_SECRET", "--admin-mobiles",
-          "--allowed-origins", "--sms-outbox", "--clock-offset-ms", "--demo-seed", "--print-demo-users",
-          "--enable-test-clock", "--otp-send-limit", "--generated-ipos", "--allowed-hosts",
-          "--request-timeout-ms", "--client-code-limit", "--daily-code-failures", "--code-failure-alarm",
-          "--max-connections", "--database-url", "VELLORA_DATABASE_URL", "--database-pool", "--data-key"}) {
+    for (const char* text : {"--port",
+                             "--data-dir",
+                             "--jwt-secret",
+                             "VELLORA_JWT_SECRET",
+                             "--admin-mobiles",
+                             "--allowed-origins",
+                             "--sms-outbox",
+                             "--clock-offset-ms",
+                             "--demo-seed",
+                             "--print-demo-users",
+                             "--enable-test-clock",
+                             "--otp-send-limit",
+                             "--generated-ipos",
+                             "--allowed-hosts",
+                             "--request-timeout-ms",
+                             "--client-code-limit",
+                             "--daily-code-failures",
+                             "--code-failure-alarm",
+                             "--max-connections",
+                             "--database-url",
+                             "VELLORA_DATABASE_URL",
+                             "--database-pool",
+                             "--data-key"}) {
         EXPECT_NE(help.find(text), std::string::npos) << text;
     }
 }

@@ -47,8 +47,8 @@ constexpr std::array<DemoAccount, 9> kMeera{{
      nullptr},
     {"Arjun Iyer", "EKVPI9413B", "12095300", "67890123", "arjun.iyer@ibl", nullptr, "Family,Kids", nullptr,
      nullptr},
-    {"Vikram Shah", "CZLPS6608R", "12091400", "45678901", "vikram.shah@kotak", "Vikram (college)",
-     "Friends", nullptr, nullptr},
+    {"Vikram Shah", "CZLPS6608R", "12091400", "45678901", "vikram.shah@kotak", "Vikram (college)", "Friends",
+     nullptr, nullptr},
     // Needs attention: the client id ends in 0000, which the demat verification stand-in does not find.
     {"Sunita Rao", "BWEPR4127J", "IN302902", "60890000", "sunita.rao@oksbi", nullptr, "Friends", nullptr,
      nullptr},
@@ -71,8 +71,8 @@ constexpr std::array<DemoAccount, 10> kRohan{{
      "Family,HUF", "SBIN0001707", "30211987654"},
     {"Neha Kapoor", "EPLPK3076M", "12082500", "67812345", "neha.kapoor@axl", nullptr, "Friends", nullptr,
      nullptr},
-    {"Vikram Shah", "CZLPS6608R", "IN300214", "30567890", "vikram.shah@kotak", "Vikram (college)",
-     "Friends", "HDFC0000332", "50100567890145"},
+    {"Vikram Shah", "CZLPS6608R", "IN300214", "30567890", "vikram.shah@kotak", "Vikram (college)", "Friends",
+     "HDFC0000332", "50100567890145"},
     // Needs attention (client id ending in 0000).
     {"Ishaan Mehta", "FGRPM1629T", "12089400", "11110000", "ishaan.mehta@upi", nullptr, "Family", nullptr,
      nullptr},

@@ -228,7 +228,8 @@ CREATE TABLE limit_counters (
 );
 CREATE INDEX limit_counters_by_expiry ON limit_counters (expires_at);
 )SQL",
-        // 5: allotment. The registrar's outcome for each answered bid of an IPO whose allotment is out, computed
+        // 5: allotment. The registrar's outcome for each answered bid of an IPO whose allotment is out,
+        // computed
         // once (the run row is the once) and never changed afterwards. The name, PAN and demat number are the
         // bid's own sealed copies, which no longer change once the IPO has closed.
         R"SQL(

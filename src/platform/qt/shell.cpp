@@ -129,8 +129,8 @@ std::optional<std::string> Shell::CreateMainWindow(const WindowSettings& setting
     // The engine hands a scheme it cannot load to the system's URL handler only after asking
     // acceptNavigationRequest, and the page answers yes only for schemes the engine loads itself (the policy
     // hands mail and phone links of the main frame to the opener and answers no). So nothing reaches the
-    // system handler behind the policy, while a scripted "mailto:" still reaches the opener (with the stricter
-    // settings the engine would drop it without asking).
+    // system handler behind the policy, while a scripted "mailto:" still reaches the opener (with the
+    // stricter settings the engine would drop it without asking).
     web->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
     page_->scripts().insert(
         DocumentStartScript(QStringLiteral("vellora-desktop-patch"), DesktopPatchScript()));
