@@ -100,7 +100,7 @@ void fillBids(App& app, std::int64_t userId) {
         r.upiEnc = cipher.seal("bench@okhdfcbank");
         r.nseCategory = "RETAIL";
         r.nseSubCategory = "IND";
-        r.quantity = 75 * (1 + i % 3);
+        r.quantity = std::int64_t{75} * (1 + i % 3);
         r.price = 200;
         r.amount = r.quantity * 200;
         r.cutOff = true;

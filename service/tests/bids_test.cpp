@@ -234,6 +234,7 @@ TEST_F(BidsTest, TwentyConcurrentRequestsForOnePanStoreOne) {
     std::atomic<int> placed{0};
     std::atomic<int> refused{0};
     std::vector<std::thread> threads;
+    threads.reserve(20);
     for (int i = 0; i < 20; ++i) {
         threads.emplace_back([&, i] {
             const Reply r = place(Json::array({bid(accounts[i % 3], kMain, 13, 1150)}), tokens[i % 3]);
@@ -409,6 +410,7 @@ TEST_F(BidsTest, SweepIsIdempotentAlsoWhenRunTogether) {
     // Four sweepers (as on four nodes) at once: each step is applied exactly once among them.
     std::atomic<int> applied{0};
     std::vector<std::thread> sweepers;
+    sweepers.reserve(4);
     for (int i = 0; i < 4; ++i) sweepers.emplace_back([&] { applied += sweepBids(svc_->app()); });
     for (auto& t : sweepers) t.join();
     EXPECT_EQ(applied.load(), 60);  // sent, then approved
@@ -496,7 +498,7 @@ TEST_F(BidsTest, UpiChangeRules) {
     ASSERT_EQ(r.status, 200);
     const auto pendingId = std::to_string(r.body["data"][0]["id"].get<std::int64_t>());
 
-    const auto change = [&](const std::string& id, Json body) {
+    const auto change = [&](const std::string& id, const Json& body) {
         return svc_->call("PUT", "/api/Bids/" + id, body.dump(), user_);
     };
     const Json portalBody = {{"bidQuantity", 100},   {"bidPrice", 200},

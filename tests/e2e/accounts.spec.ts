@@ -38,8 +38,9 @@ test('the list pages 25 at a time, filters by tag and searches', async ({ page }
   await expect(page.locator('tbody tr')).toHaveCount(30);
 
   const tags = page.getByRole('group', { name: 'Tags' });
-  await expect(tags.getByRole('button')).toHaveText(['All Tags', 'Family', 'MySelf', 'Office']);
-  await tags.getByRole('button', { name: 'Family' }).click();
+  // "Family" and "family" are one tag, shown in the spelling of the account listed first.
+  await expect(tags.getByRole('button')).toHaveText(['All Tags', /^family$/i, 'MySelf', 'Office']);
+  await tags.getByRole('button', { name: /^family$/i }).click();
   await expect(page.locator('tbody tr')).toHaveCount(2);
   await tags.getByRole('button', { name: 'All Tags' }).click();
 

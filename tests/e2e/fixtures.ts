@@ -285,7 +285,8 @@ export async function createIpo(adminToken: string, change: Record<string, unkno
     issueType: 'EQUITY',
     subType: 'MainBoard',
     exchange: 'NSE',
-    logoUrl: 'https://cdn.example.in/logo.png',
+    // An inline picture: every later spec's dashboard shows this record, and nothing may be fetched from outside.
+    logoUrl: 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=',
     biddingStartDate: `${indiaDay(-1)}T09:15:00`,
     biddingEndDate: `${indiaDay(2)}T15:30:00`,
     lotSize: 100,

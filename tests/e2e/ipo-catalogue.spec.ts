@@ -195,11 +195,16 @@ test("the calendar lists the demo IPOs' dates", async ({ page }) => {
   const lines = await calendarLines(page);
   const count = Number(/\((\d+)\)/.exec((await page.getByRole('tab', { name: /^IPO Calendar/ }).textContent()) ?? '')?.[1]);
   expect(lines).toHaveLength(count);
+  // Records other specs create may leave a date blank; a blank date has no event.
   for (const r of active) {
-    expect(lines).toContain(`${ordinal(r.biddingStartDate)} | ${companyOf(r)} | Open`);
-    expect(lines).toContain(`${ordinal(r.biddingEndDate)} | ${companyOf(r)} | Closed`);
-    expect(lines).toContain(`${ordinal(r.allotmentDate)} | ${companyOf(r)} | Allotment`);
-    expect(lines).toContain(`${ordinal(r.listingDate)} | ${companyOf(r)} | Listing`);
+    for (const [date, event] of [
+      [r.biddingStartDate, 'Open'],
+      [r.biddingEndDate, 'Closed'],
+      [r.allotmentDate, 'Allotment'],
+      [r.listingDate, 'Listing'],
+    ] as const) {
+      if (date) expect(lines).toContain(`${ordinal(date)} | ${companyOf(r)} | ${event}`);
+    }
   }
   await expect(page.getByRole('tab', { name: 'Stock Market Events (00)' })).toBeVisible();
 

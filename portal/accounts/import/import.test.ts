@@ -193,6 +193,8 @@ describe('error report', () => {
     expect(parsed[1]).toEqual(['4', 'Invalid UPI ID format', '\'=cmd|"/c calc"!A1', "'\tCDSL", "'-1", '', "'+91x@y", "'@x"]);
     expect(neutraliseCell('Ravi')).toBe('Ravi');
     expect(neutraliseCell('\rx')).toBe("'\rx");
+    expect(neutraliseCell('--')).toBe('--');
+    expect(neutraliseCell('--1')).toBe("'--1");
   });
 });
 

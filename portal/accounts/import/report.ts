@@ -5,9 +5,10 @@ import type { InvalidRow } from './classify';
 
 const formulaStart = /^[=+\-@\t\r]/;
 
-/** A value that starts with "=", "+", "-", "@", a tab or a carriage return gets a leading "'". */
+/** A value that starts with "=", "+", "-", "@", a tab or a carriage return gets a leading "'". Dashes alone
+ * (the "--" a CDSL row carries for its DP ID) are no formula and stay as the file had them. */
 export function neutraliseCell(value: string): string {
-  return formulaStart.test(value) ? `'${value}` : value;
+  return formulaStart.test(value) && !/^-+$/.test(value) ? `'${value}` : value;
 }
 
 export function csvField(value: string): string {

@@ -19,7 +19,7 @@ namespace {
 // When a demo bid was placed: on the IPO's first bidding day at 10:30 India time and `minute` minutes on (a
 // past moment the IPO was open, so the exchange's steps since then have run), or just now.
 struct DemoBid {
-    int owner;  // index into the demo users: 0 the administrator, 1 Rohan Mehta, 2 Priya Nair
+    long owner;  // index into the demo users: 0 the administrator, 1 Rohan Mehta, 2 Priya Nair
     const char* name;
     const char* nickname;  // nullptr: the first account of that name
     long ipoId;

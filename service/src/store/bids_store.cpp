@@ -205,7 +205,11 @@ std::string insertSql(std::size_t rows) {
         sql += row == 0 ? "(" : ", (";
         for (int p = 1; p < kInsertParams; ++p) sql += "?" + std::to_string(base + p) + ", ";
         const std::string created = "?" + std::to_string(base + kInsertParams);
-        sql += "1, " + created + ", " + created + ")";
+        sql += "1, ";
+        sql += created;
+        sql += ", ";
+        sql += created;
+        sql += ")";
     }
     return sql + " RETURNING id, ipo_id, pan_hash, nse_sub_category";
 }
