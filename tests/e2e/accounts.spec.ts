@@ -118,7 +118,9 @@ test('an NSDL account added with an IFSC lookup keeps its depository, DP ID and 
 
 test('the form checks every field before anything is sent', async ({ page }) => {
   const { token } = await freshUser(page);
-  await page.goto('/accounts/add');
+  // An address below /accounts opens the list (the add page takes its arguments from the list), so go through it.
+  await openAccounts(page);
+  await page.getByRole('button', { name: 'Add Account' }).first().click();
   await page.getByRole('button', { name: 'Add Account', exact: true }).click();
   for (const text of ['Applicant name is required', 'PAN number is required', 'UPI ID is required', 'Client ID is required']) {
     await expect(page.getByText(text)).toBeVisible();

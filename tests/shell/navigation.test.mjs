@@ -19,7 +19,8 @@ test('links to outside sites and mail go to the opener; the page stays; local fi
   await click('#local-file');
   await waitFor(() => home.opened().length >= 2, { what: 'the opener to be called' });
   await sleep(500);
-  assert.deepEqual(home.opened(), ['https://outside.example/page?x=1', 'mailto:help@vellora.in']);
+  // Each address starts its own opener process, and two processes may record in either order.
+  assert.deepEqual([...home.opened()].sort(), ['https://outside.example/page?x=1', 'mailto:help@vellora.in']);
   // The opener inherits none of the shell's open files (web storage, engine sockets).
   assert.deepEqual(home.openerFds(), []);
   assert.equal(page.url(), 'vellora://app/index.html');
