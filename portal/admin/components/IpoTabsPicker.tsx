@@ -5,7 +5,21 @@ import { ChevronDownIcon, CloseIcon, Loader, SearchIcon, SwitchTab } from '../..
 import { type AdminIpo, type AdminTab, adminTabs, ipoLabel, searchEntries } from '../ipoAdmin/ipoTabs';
 import type { AdminIpos } from '../ipoAdmin/useAdminIpos';
 
-export function IpoTabs({ tab, ipos, onTab }: { tab: AdminTab; ipos: AdminIpos; onTab: (tab: AdminTab) => void }) {
+/** The three IPO lists' tabs, and below them why the lists could not be read (every page shows it alike). */
+export function IpoTabs(props: { tab: AdminTab; ipos: AdminIpos; onTab: (tab: AdminTab) => void }) {
+  return (
+    <>
+      <ListTabs {...props} />
+      {props.ipos.error && (
+        <p className="v-admin__error" role="alert">
+          {props.ipos.error}
+        </p>
+      )}
+    </>
+  );
+}
+
+function ListTabs({ tab, ipos, onTab }: { tab: AdminTab; ipos: AdminIpos; onTab: (tab: AdminTab) => void }) {
   if (ipos.loading) {
     return (
       <div className="v-ipo-admin__tabs">

@@ -84,11 +84,6 @@ function AllotmentOutForm() {
           clearMessages();
         }}
       />
-      {ipos.error && (
-        <p className="v-admin__error" role="alert">
-          {ipos.error}
-        </p>
-      )}
       <form className="v-admin-card v-ipo-admin__form" onSubmit={(event) => void save(event)} noValidate aria-label="Allotment status">
         <IpoPicker
           entries={ipos.entriesOf(tab)}

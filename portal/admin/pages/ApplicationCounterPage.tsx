@@ -122,11 +122,6 @@ function CounterForm() {
           clearMessages();
         }}
       />
-      {ipos.error && (
-        <p className="v-admin__error" role="alert">
-          {ipos.error}
-        </p>
-      )}
       <form className="v-admin-card v-ipo-admin__form" onSubmit={(event) => void save(event)} noValidate aria-label="Application counter">
         <IpoPicker
           entries={ipos.entriesOf(tab)}

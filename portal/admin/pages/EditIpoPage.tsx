@@ -175,11 +175,6 @@ function IpoEditor({ createTick }: { createTick: number }) {
   return (
     <div className="v-ipo-admin">
       <IpoTabs tab={tab} ipos={ipos} onTab={changeTab} />
-      {ipos.error && (
-        <p className="v-admin__error" role="alert">
-          {ipos.error}
-        </p>
-      )}
       <div className="v-admin-card">
         <IpoPicker
           entries={ipos.entriesOf(tab)}

@@ -171,11 +171,6 @@ function GmpForm({ ipos }: { ipos: ReturnType<typeof useAdminIpos> }) {
   return (
     <div className="v-ipo-admin">
       <IpoTabs tab={tab} ipos={ipos} onTab={changeTab} />
-      {ipos.error && (
-        <p className="v-admin__error" role="alert">
-          {ipos.error}
-        </p>
-      )}
       <form className="v-admin-card v-ipo-admin__form" onSubmit={(event) => void save(event)} noValidate aria-label="GMP">
         <IpoPicker
           entries={ipos.entriesOf(tab)}
