@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -66,6 +66,7 @@ std::optional<std::string> StartDetachedClean(const QString& program, const QStr
     std::vector<std::string> texts{path.toStdString()};
     for (const QString& argument : arguments) texts.push_back(argument.toStdString());
     std::vector<char*> argv;
+    argv.reserve(texts.size() + 1);
     for (std::string& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);
 
@@ -80,7 +81,7 @@ std::optional<std::string> StartDetachedClean(const QString& program, const QStr
     const int rc = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (rc != 0) return "cannot start " + program.toStdString() + ": " + std::strerror(rc);
+    if (rc != 0) return "cannot start " + program.toStdString() + ": " + std::generic_category().message(rc);
     // Reaped in the background, so a program that ends while the shell runs leaves no zombie.
     std::thread([pid] {
         int status = 0;
