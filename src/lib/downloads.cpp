@@ -30,7 +30,8 @@ std::string DownloadFileName(std::string_view url_text, std::string_view suggest
     const Url* url = std::get_if<Url>(&parsed);
     const std::string_view segment = url != nullptr ? url->LastPathSegment() : std::string_view();
     // A name that would climb out of the Downloads folder is never used as a file name.
-    if (!segment.empty() && segment != "." && segment != ".." && segment.find('/') == std::string_view::npos) {
+    if (!segment.empty() && segment != "." && segment != ".." &&
+        segment.find('/') == std::string_view::npos) {
         return std::string(segment);
     }
     // Files the portal makes (exports, forms) are blob: addresses; without the page's name they would all be

@@ -20,7 +20,8 @@ std::string SafeSuggestedFileName(std::string_view suggested);
 // Downloads folder + file name; the web view's proposal when the Downloads folder is unknown.
 std::filesystem::path DownloadDestination(std::string_view url,
                                           const std::optional<std::filesystem::path>& downloads_folder,
-                                          const std::filesystem::path& proposed, std::string_view suggested = {});
+                                          const std::filesystem::path& proposed,
+                                          std::string_view suggested = {});
 
 // The line written when a download ends (an empty path prints as "None").
 void ReportDownloadFinished(Diagnostics& diagnostics, std::string_view url,

@@ -76,7 +76,8 @@ TEST(DownloadTest, NamesTheFileAfterTheLastPathSegment) {
     };
     for (const auto& [url, name] : cases) EXPECT_EQ(DownloadFileName(url), name) << url;
 
-    // A blob: or data: address takes the page's suggested name, never a folder or a name Windows would refuse.
+    // A blob: or data: address takes the page's suggested name, never a folder or a name Windows would
+    // refuse.
     const std::pair<const char*, const char*> suggested[] = {
         {"Accounts_2026-12-15.xlsx", "Accounts_2026-12-15.xlsx"},
         {"../../.bashrc", ".bashrc"},
@@ -89,7 +90,8 @@ TEST(DownloadTest, NamesTheFileAfterTheLastPathSegment) {
     };
     for (const auto& [given, name] : suggested) {
         EXPECT_EQ(SafeSuggestedFileName(given), name) << given;
-        EXPECT_EQ(DownloadFileName("blob:vellora://app/5b1c-77", given), *name != 0 ? name : "download") << given;
+        EXPECT_EQ(DownloadFileName("blob:vellora://app/5b1c-77", given), *name != 0 ? name : "download")
+            << given;
     }
     EXPECT_EQ(SafeSuggestedFileName(std::string(256, 'a')), "");
     // Without a name from the page the engine suggests the blob's id: that is no name for a user.
