@@ -155,6 +155,7 @@ std::optional<std::string> Shell::CreateMainWindow(const WindowSettings& setting
     palette.setColor(QPalette::Window, background);
     window.setPalette(palette);
     window.setCentralWidget(view_);
+    connect(&window, &MainWindow::printShortcut, this, &Shell::OnPrintRequested);
     window.ResizeInner(settings.width, settings.height);
 
     const QUrl start = settings.start.embedded ? QUrl(ToQString(kAssetOrigin) + QStringLiteral("/index.html"))
