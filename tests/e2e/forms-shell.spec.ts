@@ -1,6 +1,6 @@
 // The form-print page inside the real desktop shell (Chromium 102, driven with DOM calls and CDP key presses):
 // a form made for an account downloads into the Downloads folder under its own PDF name, and the print shortcut,
-// which this page allows, prints through the shell (into a PDF file by the test setting).
+// which this page alone allows, prints through the shell (into a PDF file by the test setting).
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
@@ -100,6 +100,13 @@ test('in the desktop shell a form downloads under its PDF name and the print sho
     await shell.pressKeys('ctrl+p');
     await expect.poll(() => shell.lines().includes(`printed to ${printed}`), { timeout: 30_000 }).toBe(true);
     expect(readFileSync(printed).subarray(0, 4).toString()).toBe('%PDF');
+
+    // Elsewhere the page claims the shortcut, so the shell prints nothing (the form page proves the keys arrive).
+    await page.goto(`${stack.portalOrigin}/bids`);
+    await waitFor(page, 'the bids page', () => window.location.pathname === '/bids' && document.querySelector('h1') !== null);
+    await shell.pressKeys('ctrl+p');
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    expect(shell.lines().filter((line) => line.startsWith('printed to')).length).toBe(1);
     expect(shell.alive()).toBe(true);
   } finally {
     await shell.stop();
