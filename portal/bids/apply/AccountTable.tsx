@@ -1,6 +1,6 @@
 // The accounts an application can be placed from: availability, one application per PAN, Select All, who
 // applied, and the UPI and attention fixes on the spot.
-import { useDeferredValue, useMemo, useState } from 'react';
+import { useDeferredValue, useLayoutEffect, useMemo, useState } from 'react';
 import { api } from '../../core/api';
 import { navigate } from '../../core/frame';
 import { formatDateTime } from '../../core/format';
@@ -21,6 +21,7 @@ import {
   type RowState,
   type SelectableAccount,
 } from '../rules/selection';
+import { MARK_ACCOUNT_KEY, MARK_ACCOUNTS_ANSWERED, MARK_SELECT_ALL, MEASURE_ACCOUNT_KEY, MEASURE_ACCOUNTS_DRAWN, MEASURE_SELECT_ALL, mark, measureDrawn } from '../perf';
 import { UpiUpdateModal } from './UpiUpdateModal';
 
 type Tab = 'ALL' | Availability;
@@ -102,6 +103,15 @@ export function AccountTable({ accounts, selectables, info, selected, onSelect, 
   const currentPage = Math.min(page, pages);
   const shown = pageSize === 0 ? rows : rows.slice((currentPage - 1) * pageSize, currentPage * pageSize);
   const appliedAccounts = accounts.filter((a) => availability.get(a.id) === 'APPLIED');
+
+  // The benchmark's measures: each answer, Select All and each search keystroke to the table drawn.
+  useLayoutEffect(() => {
+    if (!loading) measureDrawn(MEASURE_ACCOUNTS_DRAWN, MARK_ACCOUNTS_ANSWERED);
+  }, [loading, accounts, info]);
+  useLayoutEffect(() => measureDrawn(MEASURE_SELECT_ALL, MARK_SELECT_ALL), [selected]);
+  useLayoutEffect(() => {
+    if (deferredSearch === search) measureDrawn(MEASURE_ACCOUNT_KEY, MARK_ACCOUNT_KEY);
+  }, [deferredSearch, search]);
 
   const toPage1 = <T,>(set: (v: T) => void) => (v: T) => {
     set(v);
@@ -195,12 +205,24 @@ export function AccountTable({ accounts, selectables, info, selected, onSelect, 
           Account Details ({selected.length} unique PAN(s) selected out of total {accounts.length} account(s))
         </h3>
         <label className="apply-check">
-          <input type="checkbox" checked={allTicked} disabled={allSet.length === 0} onChange={() => onSelect(allTicked ? [] : allSet)} />
+          <input
+            type="checkbox"
+            checked={allTicked}
+            disabled={allSet.length === 0}
+            onChange={() => {
+              mark(MARK_SELECT_ALL);
+              onSelect(allTicked ? [] : allSet);
+            }}
+          />
           Select All
         </label>
         <label className="apply-search">
           <SearchIcon size={14} />
-          <input type="search" aria-label="Search accounts" placeholder="Search accounts..." value={search} onChange={(e) => toPage1(setSearch)(e.target.value)} />
+          <input type="search" aria-label="Search accounts" placeholder="Search accounts..." value={search} onChange={(e) => {
+              mark(MARK_ACCOUNT_KEY);
+              toPage1(setSearch)(e.target.value);
+            }}
+          />
         </label>
       </div>
       <div className="apply-tabs" role="tablist">

@@ -9,6 +9,7 @@ import { BrokerBadge, UpiBadge } from '../../catalogues';
 import type { Bid } from '../model';
 import { bidEditOptions, bidEditable, cancellable, upiChangeable } from '../rules/actions';
 import { cancelledBy, categoryText, lastUpdatedMs, platformNames, statusLabels } from '../rules/status';
+import { countRender } from '../perf';
 import { cardTime } from './items';
 
 const rupees = (n: number): string => `₹${formatIndianNumber(n, 0, 0)}`;
@@ -106,6 +107,7 @@ export interface BidCardProps {
 }
 
 export const BidCard = memo(function BidCard({ bid, selected, highlighted, modifiable, ipoOpen, showReveal, refreshHidden, refreshing, onToggle, onRefresh, onCancel, onChangeUpi }: BidCardProps) {
+  countRender('bid-card');
   const mode = useConfidentialMode();
   const updated = lastUpdatedMs(bid.submittedAt, bid.modifiedAt);
   const platform = bid.platform !== undefined ? platformNames[bid.platform] : undefined;
