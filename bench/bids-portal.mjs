@@ -3,7 +3,7 @@
 // that only this benchmark's build carries (VELLORA_RENDER_COUNTS=1).
 // Usage: node bids-portal.mjs <ui dir to build into> <vellora-service binary>
 import { execFileSync, spawn } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -50,6 +50,56 @@ function servePortal() {
     createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---- CPU time of the page's main thread -----------------------------------------------------------------------
+// Two cores are shared with other work, so wall-clock figures stretch with the machine's load. The main thread's
+// own CPU time (Linux schedstat, nanoseconds) does not: it is printed beside each wall-clock figure.
+function childrenOf() {
+  const map = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!map.has(ppid)) map.set(ppid, []);
+      map.get(ppid).push(Number(entry));
+    } catch {
+      // The process ended while being read.
+    }
+  }
+  return map;
+}
+
+/** Renderer processes started below `rootPid` (this script: its Chromium and that one's children). */
+function rendererPids(rootPid) {
+  const kids = childrenOf();
+  const found = [];
+  const stack = [rootPid];
+  while (stack.length) {
+    const pid = stack.pop();
+    for (const child of kids.get(pid) ?? []) {
+      stack.push(child);
+      try {
+        if (readFileSync(`/proc/${child}/cmdline`, 'utf8').includes('--type=renderer')) found.push(child);
+      } catch {
+        // Gone already.
+      }
+    }
+  }
+  return found;
+}
+
+function mainThreadCpuMs(pids) {
+  let ns = 0;
+  for (const pid of pids) {
+    try {
+      ns += Number(readFileSync(`/proc/${pid}/schedstat`, 'utf8').split(' ')[0]);
+    } catch {
+      // Gone already.
+    }
+  }
+  return ns / 1e6;
 }
 
 // ---- a session over the API: the one-time code comes from the service's SMS outbox ---------------------------
@@ -152,6 +202,7 @@ async function main() {
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-quic', '--disable-sync'],
   });
   const results = { table: [], selectAll: [], keys: [], bids: [] };
+  const cpu = { table: [], selectAll: [], keys: [], bids: [] };
   let pollRenders;
   let changedPollRenders;
   const newContext = async (startPage) => {
@@ -174,31 +225,43 @@ async function main() {
     // ---- the apply page: the account table, Select All, search --------------------------------------------------
     for (let run = 0; run < LOADS; run++) {
       const { context, page } = await newContext('apply-ipo');
+      let renderers = [];
+      let cpuAtAnswer = 0;
+      // The CPU measure starts at the later of the two answers (accounts, per-IPO entries).
+      await page.route('**/api/Applicants**', async (route) => {
+        const response = await route.fetch();
+        if (renderers.length === 0) renderers = rendererPids(process.pid);
+        cpuAtAnswer = mainThreadCpuMs(renderers);
+        return route.fulfill({ response });
+      });
       await page.goto(`${origin}/apply`);
       await page.getByLabel('Select IPO *').selectOption({ label: ipo.displayName });
       await page.getByLabel('Select Category *').selectOption('Retail (10000 to 2 lakh)');
       await page.getByRole('tab', { name: `Already Applied (${BIDS})` }).waitFor({ timeout: 30_000 });
       await frame(page);
-      // Both answers (accounts, per-IPO entries): the slower of the two draws is what the user waits for.
+      cpu.table.push(mainThreadCpuMs(renderers) - cpuAtAnswer);
+      // Both answers: the slower of the two draws is what the user waits for.
       results.table.push(max(await measures(page, 'apply:accounts-drawn')));
       if (run === 0) {
         const all = page.getByRole('checkbox', { name: 'Select All' });
         for (let i = 0; i < SELECT_ALL_CLICKS; i++) {
+          const before = mainThreadCpuMs(renderers);
           await all.click();
           await frame(page);
+          cpu.selectAll.push(mainThreadCpuMs(renderers) - before);
         }
         results.selectAll = await measures(page, 'apply:select-all-drawn');
         const heading = await page.getByRole('heading', { name: /Account Details/ }).textContent();
         if (!heading?.includes('(0 unique PAN(s) selected')) throw new Error(`Select All left: ${heading}`);
         await page.getByRole('searchbox', { name: 'Search accounts' }).click();
-        for (const key of KEYS) {
-          await page.keyboard.press(key === ' ' ? 'Space' : key);
+        const press = async (key) => {
+          const before = mainThreadCpuMs(renderers);
+          await page.keyboard.press(key);
           await frame(page);
-        }
-        for (let i = 0; i < KEYS.length; i++) {
-          await page.keyboard.press('Backspace');
-          await frame(page);
-        }
+          cpu.keys.push(mainThreadCpuMs(renderers) - before);
+        };
+        for (const key of KEYS) await press(key === ' ' ? 'Space' : key);
+        for (let i = 0; i < KEYS.length; i++) await press('Backspace');
         results.keys = await measures(page, 'apply:keystroke-drawn');
       }
       await context.close();
@@ -208,6 +271,14 @@ async function main() {
     const ipoButton = (page) => page.getByRole('complementary', { name: 'IPO list' }).getByRole('button', { name: new RegExp(ipo.name) });
     for (let run = 0; run < LOADS; run++) {
       const { context, page } = await newContext('bids');
+      let renderers = [];
+      let cpuAtAnswer = 0;
+      await page.route(`**/api/Bids?*ipoId=${ipo.ipoId}*`, async (route) => {
+        const response = await route.fetch();
+        if (renderers.length === 0) renderers = rendererPids(process.pid);
+        cpuAtAnswer = mainThreadCpuMs(renderers);
+        return route.fulfill({ response });
+      });
       await page.goto(`${origin}/bids`);
       await ipoButton(page).waitFor({ timeout: 30_000 });
       // The page opens the first IPO by itself; the measure taken is of this IPO's own load.
@@ -216,6 +287,8 @@ async function main() {
       await page.evaluate(() => performance.clearMeasures('bids:cards-drawn'));
       await ipoButton(page).click();
       await page.waitForFunction(() => performance.getEntriesByName('bids:cards-drawn').length > 0, null, { timeout: 30_000 });
+      await frame(page);
+      cpu.bids.push(mainThreadCpuMs(renderers) - cpuAtAnswer);
       const cards = await page.locator('article.bids-card').count();
       if (cards !== 10) throw new Error(`expected 10 cards on the first page, saw ${cards}`);
       results.bids.push(...(await measures(page, 'bids:cards-drawn')));
@@ -259,15 +332,20 @@ async function main() {
 
   console.log(`apply and bids pages, local service, Chromium, ${ACCOUNTS} accounts, ${BIDS} bids on one IPO, reduced motion`);
   console.log(`cores ${os.cpus().length}, load average ${os.loadavg().map((n) => n.toFixed(1)).join(' ')}`);
-  console.log(`${'figure'.padEnd(56)} ${'median'.padStart(8)} ${'max'.padStart(8)} ${'target'.padStart(8)}  median/target`);
-  const line = (label, xs, target) =>
-    console.log(`${label.padEnd(56)} ${fmt(median(xs))} ${fmt(max(xs))} ${fmt(target)}  ${(median(xs) / target).toFixed(2).padStart(12)}x`);
-  line(`apply: answers → account table drawn (${results.table.length} loads)`, results.table, TARGET_TABLE_MS);
-  line(`apply: Select All → table drawn (${results.selectAll.length} clicks)`, results.selectAll, TARGET_SELECT_ALL_MS);
-  line(`apply: search keystroke → table drawn (${results.keys.length} keys)`, results.keys, TARGET_KEY_MS);
-  line(`bids: answer → ${BIDS} bids' page drawn (${results.bids.length} loads)`, results.bids, TARGET_BIDS_MS);
-  console.log(`${'bids: cards drawn again by a poll that changes nothing'.padEnd(56)} ${String(pollRenders).padStart(8)} ${''.padStart(8)} ${'0'.padStart(8)}`);
-  console.log(`${'bids: cards drawn again by a poll after one bid changed'.padEnd(56)} ${String(changedPollRenders).padStart(8)} ${''.padStart(8)} ${'1'.padStart(8)}`);
+  console.log("wall: the page's performance measure; cpu: main-thread CPU time of the page over the same step");
+  console.log('(the cpu figures also hold the input dispatch or the answer delivery and the frame that follows)');
+  console.log(`${'figure'.padEnd(56)} ${'wall med'.padStart(8)} ${'wall max'.padStart(8)} ${'cpu med'.padStart(8)} ${'target'.padStart(8)}  wall/target  cpu/target`);
+  const line = (label, xs, cpuXs, target) =>
+    console.log(
+      `${label.padEnd(56)} ${fmt(median(xs))} ${fmt(max(xs))} ${fmt(median(cpuXs))} ${fmt(target)}  ` +
+        `${(median(xs) / target).toFixed(2).padStart(10)}x ${(median(cpuXs) / target).toFixed(2).padStart(10)}x`,
+    );
+  line(`apply: answers → account table drawn (${results.table.length} loads)`, results.table, cpu.table, TARGET_TABLE_MS);
+  line(`apply: Select All → table drawn (${results.selectAll.length} clicks)`, results.selectAll, cpu.selectAll, TARGET_SELECT_ALL_MS);
+  line(`apply: search keystroke → table drawn (${results.keys.length} keys)`, results.keys, cpu.keys, TARGET_KEY_MS);
+  line(`bids: answer → ${BIDS} bids' page drawn (${results.bids.length} loads)`, results.bids, cpu.bids, TARGET_BIDS_MS);
+  console.log(`${'bids: cards drawn again by a poll that changes nothing'.padEnd(56)} ${String(pollRenders).padStart(8)} ${''.padStart(8)} ${''.padStart(8)} ${'0'.padStart(8)}`);
+  console.log(`${'bids: cards drawn again by a poll after one bid changed'.padEnd(56)} ${String(changedPollRenders).padStart(8)} ${''.padStart(8)} ${''.padStart(8)} ${'1'.padStart(8)}`);
 }
 
 main().catch((error) => {
