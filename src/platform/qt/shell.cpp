@@ -173,7 +173,8 @@ void Shell::OnDownloadRequested(QWebEngineDownloadRequest* download) {
     const std::filesystem::path proposed =
         std::filesystem::path(download->downloadDirectory().toStdString()) /
         download->downloadFileName().toStdString();
-    const std::filesystem::path destination = DownloadDestination(url, folder, proposed);
+    const std::filesystem::path destination =
+        DownloadDestination(url, folder, proposed, download->suggestedFileName().toStdString());
     download->setDownloadDirectory(PathToQString(destination.parent_path()));
     download->setDownloadFileName(PathToQString(destination.filename()));
 
