@@ -1,4 +1,5 @@
 // When a bid's actions are offered, the UPI ID rule, and the refresh cooldowns kept in local storage.
+import { upiIdPattern } from '../../catalogues';
 import { dayNumber, secondOfDay } from '../../ipo';
 import { RETAIL_LIMIT } from './lots';
 import type { BidStatus } from './status';
@@ -24,7 +25,7 @@ export const cancellable = (bidAmount: number): boolean => bidAmount <= RETAIL_L
 
 export const upiChangeable = (status: BidStatus): boolean => status === 'PENDING' || status === 'FAILED';
 
-export const UPI_PATTERN = /^[a-zA-Z0-9.\-_]{2,256}@[a-zA-Z]{2,64}$/;
+export const UPI_PATTERN = upiIdPattern;
 
 export type UpiCheck = { ok: true; value: string } | { ok: false; message: string };
 
