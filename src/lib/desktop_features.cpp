@@ -5,12 +5,21 @@
 
 namespace vellora {
 
-bool MayShowNotifications(std::string_view security_origin) {
+bool MayShowNotifications(std::string_view security_origin, std::string_view start_url) {
     std::variant<Url, std::string> parsed = ParseUrl(security_origin);
     const Url* url = std::get_if<Url>(&parsed);
-    return url != nullptr && url->scheme == kAssetScheme && url->host == kAssetHost && !url->port &&
-           url->username.empty() && url->password.empty() && (url->path.empty() || url->path == "/") &&
-           !url->query && !url->fragment;
+    // An origin is scheme, host and port alone; anything more is not an origin the engine would report.
+    if (url == nullptr || !url->username.empty() || !url->password.empty() ||
+        !(url->path.empty() || url->path == "/") || url->query || url->fragment) {
+        return false;
+    }
+    if (url->scheme == kAssetScheme && url->host == kAssetHost && !url->port) return true;
+    if (start_url.empty()) return false;
+    std::variant<Url, std::string> started = ParseUrl(start_url);
+    const Url* start = std::get_if<Url>(&started);
+    return start != nullptr && (start->scheme == "http" || start->scheme == "https") &&
+           !start->host.empty() && start->scheme == url->scheme && start->host == url->host &&
+           start->port == url->port;
 }
 
 std::string NotificationLine(std::string_view text, std::size_t max_length) {

@@ -8,9 +8,11 @@
 
 namespace vellora {
 
-// Desktop notifications are granted to the embedded portal's origin and refused to every other origin (an
-// address opened through the desktop URL override, a frame of another site).
-bool MayShowNotifications(std::string_view security_origin);
+// Desktop notifications are granted to the portal the window was started on: the embedded portal's origin,
+// or, when the desktop URL override names another portal (a development or test build), exactly that
+// address's origin (scheme, host and port). Every other origin is refused: a site reached from there, a
+// frame of another site.
+bool MayShowNotifications(std::string_view security_origin, std::string_view start_url = {});
 
 // Test-only: a program that receives every presented notification (title, then body) as it is shown,
 // the way VELLORA_OPENER_COMMAND receives outside links.

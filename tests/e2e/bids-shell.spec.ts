@@ -106,35 +106,19 @@ async function bidChangesWhileHidden(binary: string, serviceClock: (offsetMs: nu
   }
 }
 
-test('in the desktop shell a bid that changes while the window is hidden is counted in the page title', async ({ serviceClock }) => {
+test('in the desktop shell a bid that changes while the window is hidden raises a desktop notification and counts in the title', async ({ serviceClock }) => {
   const binary = shellBinary();
   test.skip(!binary, 'no desktop shell has been built (build/bin/vellora)');
   test.setTimeout(150_000);
-  const { shell, page, titles } = await bidChangesWhileHidden(binary ?? '', serviceClock, async () => undefined);
-  try {
-    // The poll ran while the page knew itself hidden (a closed window hides the page in the shell's engine).
-    expect(titles[0]).toMatch(/^true:\(1\) /);
-    expect(await page.evaluate(badge)).toBe('SUCCESS');
-    expect(shell.alive()).toBe(true);
-  } finally {
-    await shell.stop();
-  }
-});
-
-// The shell grants notifications to its embedded portal's origin (vellora://app) only and refuses every other one;
-// here the portal is served from the test stack's own loopback origin, so the page's permission is "denied" and
-// no notification can be presented. Runs once the shell also trusts the origin of its start-address setting
-// (VELLORA_DESKTOP_URL), as its navigation rule already does.
-test.fixme('in the desktop shell a bid that changes while the window is hidden raises a desktop notification', async ({ serviceClock }) => {
-  const binary = shellBinary();
-  test.skip(!binary, 'no desktop shell has been built (build/bin/vellora)');
-  test.setTimeout(150_000);
-  const { shell, page, ipoName, permission } = await bidChangesWhileHidden(binary ?? '', serviceClock, async (running) => {
+  const { shell, page, ipoName, permission, titles } = await bidChangesWhileHidden(binary ?? '', serviceClock, async (running) => {
     await expect.poll(() => running.notifications().length, { timeout: POLL_MS + POLL_SLACK_MS }).toBeGreaterThan(0);
   });
   try {
+    // The shell grants notifications to the portal it was started on (here the test stack's own origin).
     expect(permission).toBe('granted');
     expect(shell.notifications()).toEqual([`${ipoName} — Success\tBid placed successfully`]);
+    // The poll ran while the page knew itself hidden (a closed window hides the page in the shell's engine).
+    expect(titles[0]).toMatch(/^true:\(1\) /);
     expect(await page.evaluate(badge)).toBe('SUCCESS');
     expect(shell.alive()).toBe(true);
   } finally {

@@ -38,9 +38,9 @@ test('VELLORA_DESKTOP_URL: blank opens the embedded portal; a padded address ope
         await shell.page.waitForFunction(() => document.readyState === 'complete');
         assert.equal(shell.page.url(), c.url);
         assert.equal(await shell.page.evaluate(() => document.querySelectorAll('#vellora-desktop-shell').length), 1);
-        // Desktop notifications are the embedded portal's alone.
+        // Desktop notifications belong to the portal the window was started on, embedded or named.
         const permission = await shell.page.evaluate(() => Notification.requestPermission());
-        assert.equal(permission, c.url.startsWith('vellora://app/') ? 'granted' : 'denied');
+        assert.equal(permission, 'granted');
         assert.ok(existsSync(join(home.dataHome, 'com.northlake.vellora/webview')));
       } finally {
         await shell.stop();

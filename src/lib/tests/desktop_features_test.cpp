@@ -27,6 +27,28 @@ TEST(NotificationPermissionTest, OnlyTheEmbeddedPortalMayNotify) {
     for (const auto& [origin, allowed] : cases) EXPECT_EQ(MayShowNotifications(origin), allowed) << origin;
 }
 
+TEST(NotificationPermissionTest, AnOverridePortalMayNotifyFromItsExactOrigin) {
+    const char* start = "http://127.0.0.1:5173/accounts?x=1";
+    const std::pair<const char*, bool> cases[] = {
+        {"http://127.0.0.1:5173", true},
+        {"http://127.0.0.1:5173/", true},
+        {"vellora://app", true},
+        {"http://127.0.0.1:5174", false},
+        {"https://127.0.0.1:5173", false},
+        {"http://127.0.0.1", false},
+        {"http://localhost:5173", false},
+        {"http://127.0.0.1.attacker.example:5173", false},
+        {"http://user@127.0.0.1:5173", false},
+        {"https://www.youtube-nocookie.com", false},
+    };
+    for (const auto& [origin, allowed] : cases) {
+        EXPECT_EQ(MayShowNotifications(origin, start), allowed) << origin;
+    }
+    // Only web addresses name a portal; a default port is the same origin written either way.
+    EXPECT_FALSE(MayShowNotifications("file://", "file:///tmp/index.html"));
+    EXPECT_TRUE(MayShowNotifications("https://portal.example", "https://portal.example:443/dashboard"));
+}
+
 TEST(NotificationPermissionTest, TextIsOneLineOfBoundedLength) {
     EXPECT_EQ(NotificationLine("Bid placed\nfor\tTata", 100), "Bid placed for Tata");
     EXPECT_EQ(NotificationLine("abcdef", 4), "abcd\xE2\x80\xA6");

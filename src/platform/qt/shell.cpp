@@ -122,7 +122,8 @@ std::optional<std::string> Shell::CreateMainWindow(const WindowSettings& setting
         PresentNotification(std::move(notification));
     });
 
-    page_ = new ShellPage(profile_, navigation_, nullptr);
+    start_url_ = settings.start.embedded ? std::string() : settings.start.url;
+    page_ = new ShellPage(profile_, navigation_, start_url_, nullptr);
     page_->setBackgroundColor(background);
     QWebEngineSettings* web = page_->settings();
     web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
@@ -264,8 +265,9 @@ void Shell::OnPrintRequested() {
 }
 
 void Shell::PresentNotification(std::unique_ptr<QWebEngineNotification> notification) {
-    // The permission is granted to the embedded portal only; a notification of any other origin is dropped.
-    if (!MayShowNotifications(notification->origin().toEncoded().toStdString())) return;
+    // The permission is granted to the window's own portal only; a notification of any other origin is
+    // dropped.
+    if (!MayShowNotifications(notification->origin().toEncoded().toStdString(), start_url_)) return;
     const std::string title = NotificationLine(notification->title().toStdString(), kNotificationTitleLength);
     const std::string body = NotificationLine(notification->message().toStdString(), kNotificationBodyLength);
     const bool shown = notification_sink_ && notification_sink_(title, body);

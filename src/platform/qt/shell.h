@@ -71,6 +71,7 @@ private:
     NotificationSink notification_sink_;
     std::unique_ptr<QWebEngineNotification> current_notification_;
     bool notification_unshown_reported_ = false;
+    std::string start_url_;  // the outside address the window was started on; empty for the embedded portal
     std::unique_ptr<QPrinter> printer_;  // while a print to a printer runs
     bool printing_ = false;
 };

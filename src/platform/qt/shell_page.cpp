@@ -2,6 +2,8 @@
 
 #include <QWebEngineNewWindowRequest>
 
+#include <utility>
+
 #include "desktop_features.h"
 
 namespace vellora::qt {
@@ -14,15 +16,16 @@ std::string Encoded(const QUrl& url) {
 
 }  // namespace
 
-ShellPage::ShellPage(QWebEngineProfile* profile, NavigationHandler& navigation, QObject* parent)
-    : QWebEnginePage(profile, parent), navigation_(navigation) {
+ShellPage::ShellPage(QWebEngineProfile* profile, NavigationHandler& navigation, std::string start_url,
+                     QObject* parent)
+    : QWebEnginePage(profile, parent), navigation_(navigation), start_url_(std::move(start_url)) {
     // The request is never opened in a page, so no window appears; outside links go to the opener.
     connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         navigation_.OnNewWindow(Encoded(request.requestedUrl()));
     });
     connect(
         this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
-            const bool grant = feature == Notifications && MayShowNotifications(Encoded(origin));
+            const bool grant = feature == Notifications && MayShowNotifications(Encoded(origin), start_url_);
             setFeaturePermission(origin, feature, grant ? PermissionGrantedByUser : PermissionDeniedByUser);
         });
 }
