@@ -519,7 +519,7 @@ export function AllotmentView() {
           </section>
         </>
       )}
-      {detail ? <DetailDialog result={detail} onClose={() => setDetail(null)} /> : null}
+      {detail ? <DetailDialog result={detail} showApplicationNumber={appNumbers} onClose={() => setDetail(null)} /> : null}
     </div>
   );
 }

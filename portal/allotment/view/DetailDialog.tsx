@@ -1,4 +1,5 @@
 // One result in full: the summary, its identifiers and every application (bid) the registrar reported.
+// Application numbers appear only where the registrar shows them to investors (the page's registrar rule).
 import { type ReactNode, useId } from 'react';
 import { BrokerBadge } from '../../catalogues';
 import { dateFields, monthsShort } from '../../core/format';
@@ -25,7 +26,7 @@ function Item({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-export function DetailDialog({ result: r, onClose }: { result: AllotmentResult; onClose: () => void }) {
+export function DetailDialog({ result: r, showApplicationNumber, onClose }: { result: AllotmentResult; showApplicationNumber: boolean; onClose: () => void }) {
   const titleId = useId();
   const updated = detailTime(r.sourceTimestamp) || detailTime(r.receivedAt);
   return (
@@ -49,7 +50,7 @@ export function DetailDialog({ result: r, onClose }: { result: AllotmentResult; 
         <Item label="Allotted">{r.allottedShares || '0'}</Item>
       </div>
       <div className="allot-detail__items">
-        {r.applicationNumber ? <Item label="Application No.">{r.applicationNumber}</Item> : null}
+        {showApplicationNumber && r.applicationNumber ? <Item label="Application No.">{r.applicationNumber}</Item> : null}
         {r.dematId ? (
           <Item label="Demat Account">
             <MaskedValue value={r.dematId} type="demat" />
@@ -78,7 +79,7 @@ export function DetailDialog({ result: r, onClose }: { result: AllotmentResult; 
                   {b.appliedQuantity !== undefined ? <Item label="Applied">{b.appliedQuantity}</Item> : null}
                   <Item label="Allotted">{b.allotedQuantity ?? 0}</Item>
                   {b.price !== undefined ? <Item label="Price">₹{b.price}</Item> : null}
-                  {b.applicationNumber ? <Item label="Application No.">{b.applicationNumber}</Item> : null}
+                  {showApplicationNumber && b.applicationNumber ? <Item label="Application No.">{b.applicationNumber}</Item> : null}
                   {b.dematId ? (
                     <Item label="Demat">
                       <MaskedValue value={b.dematId} type="demat" />
