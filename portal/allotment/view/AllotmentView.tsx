@@ -1,6 +1,6 @@
 // The allotment page: pick an IPO whose allotment is out, and the page checks every PAN of the family (or, for an
 // administrator, another user's family or every result at once), one PAN after the other.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { startTransition, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { downloadBlob } from '../../accounts';
 import { api, errorMessage, logger, type UserSummary } from '../../core/api';
 import { UserFilter, confidentialMode, showToast, useUserFilter } from '../../core/widgets';
@@ -156,11 +156,14 @@ export function AllotmentView() {
 
     const finish = (entry: CacheEntry) => {
       cache.current.set(key, entry);
-      setResults(entry.results);
-      setRegistrar(entry.registrar);
-      setFailed(entry.failed);
-      setProgress(null);
-      setLoading(false);
+      // Drawing the sorted list is a transition: React yields to the browser between rows, so no frame waits for it.
+      startTransition(() => {
+        setResults(entry.results);
+        setRegistrar(entry.registrar);
+        setFailed(entry.failed);
+        setProgress(null);
+        setLoading(false);
+      });
       celebrateIfAllotted(ipo.symbol, entry.results);
     };
 
@@ -185,8 +188,11 @@ export function AllotmentView() {
         label: (entry) => entryLabel(entry, confidentialMode.mask('pan', entry.pan)),
         onProgress: (p) => setProgress(p),
         onResults: (list, known) => {
-          setResults(list);
-          if (known) setRegistrar((r) => r ?? known);
+          // The progress card stays urgent; the growing list is drawn as a transition that yields to the browser.
+          startTransition(() => {
+            setResults(list);
+            if (known) setRegistrar((r) => r ?? known);
+          });
         },
         onFailure: (entry, error) => log.error(`Error fetching allotment for PAN ${loggedPan(entry.pan)}`, errorMessage(error)),
         cancelled,
@@ -310,13 +316,16 @@ export function AllotmentView() {
   const appNumbers = showsApplicationNumbers(registrar);
   const queueRunning = loading && progress !== null;
 
-  const toggleOne = (id: string) =>
-    setSelected((s) => {
-      const next = new Set(s);
-      if (next.has(id)) next.delete(id);
-      else next.add(id);
-      return next;
-    });
+  const toggleOne = useCallback(
+    (id: string) =>
+      setSelected((s) => {
+        const next = new Set(s);
+        if (next.has(id)) next.delete(id);
+        else next.add(id);
+        return next;
+      }),
+    [],
+  );
 
   const exportSelected = async () => {
     if (!ipo || selected.size === 0) return;

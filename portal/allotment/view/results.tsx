@@ -1,5 +1,5 @@
 // One result as a card (grid) and as a table row (list), and the empty states and pager both views share.
-import type { CSSProperties } from 'react';
+import { type CSSProperties, memo } from 'react';
 import { BrokerBadge } from '../../catalogues';
 import { MaskedValue, useConfidentialMode } from '../../core/widgets';
 import { noAllotmentPicture } from '../../ipo';
@@ -18,7 +18,8 @@ export interface ResultViewProps {
 const chipClass = (r: AllotmentResult): string =>
   isAllotted(r) ? 'allot-chip allot-chip--good allot-chip--pop' : `allot-chip allot-chip--bad${r.statusPriority === 2 ? ' allot-chip--fade' : ''}`;
 
-export function ResultCard({ result: r, index, selected, showApplicationNumber, onToggle, onDetails }: ResultViewProps) {
+// Rows are memoised: while a check runs each answer adds rows, and the rows already drawn must not draw again.
+export const ResultCard = memo(function ResultCard({ result: r, index, selected, showApplicationNumber, onToggle, onDetails }: ResultViewProps) {
   const mode = useConfidentialMode();
   const shownName = mode.mask('name', r.userName);
   return (
@@ -73,11 +74,11 @@ export function ResultCard({ result: r, index, selected, showApplicationNumber, 
       ) : null}
     </article>
   );
-}
+});
 
 const allotmentWord = (r: AllotmentResult): string => (isAllotted(r) ? 'ALLOTTED' : r.statusPriority === 3 ? 'NOT FOUND' : 'NOT ALLOTTED');
 
-export function ResultRow({ result: r, selected, showApplicationNumber, onToggle, onDetails }: ResultViewProps) {
+export const ResultRow = memo(function ResultRow({ result: r, selected, showApplicationNumber, onToggle, onDetails }: ResultViewProps) {
   const mode = useConfidentialMode();
   return (
     <tr className={selected ? 'allot-row--selected' : undefined} data-testid="allotment-row">
@@ -117,7 +118,7 @@ export function ResultRow({ result: r, selected, showApplicationNumber, onToggle
       </td>
     </tr>
   );
-}
+});
 
 export function EmptyResults({ title, search, noSearchText }: { title: string; search: string; noSearchText: string }) {
   const matchWord = title === 'No records found' ? 'No records match' : 'No applications match';
