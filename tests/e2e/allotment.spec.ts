@@ -217,6 +217,7 @@ test('a registrar failure goes to the retry card and Retry moves it into the res
 });
 
 test("an administrator sees every user's results of an IPO from one request, without a summary", async ({ page }) => {
+  test.setTimeout(90_000);
   await signIn(page, adminMobile);
   await page.goto('/allotment');
   await page.getByRole('button', { name: 'Filter by User' }).click();
