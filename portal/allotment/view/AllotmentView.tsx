@@ -236,10 +236,13 @@ export function AllotmentView() {
   const retry = async (entry: PanEntry) => {
     if (!ipo || retrying.has(entry.pan)) return;
     const current = ipo;
+    const ticket = run.current;
     setRetrying((s) => new Set(s).add(entry.pan));
     const shownPan = confidentialMode.mask('pan', entry.pan);
     try {
       const answer = await api.allotment.fetch(current.symbol, entry.pan);
+      // Another IPO or user was chosen meanwhile: this answer belongs to a list no longer shown.
+      if (run.current !== ticket) return;
       if (!answer.success || !answer.data) {
         stillNotRetrievedDialog(entry.nickname || confidentialMode.mask('name', entry.fullName) || shownPan, shownPan);
         return;
@@ -275,10 +278,12 @@ export function AllotmentView() {
       return;
     }
     const current = ipo;
+    const ticket = run.current;
     setManualBusy(true);
     setManualError('');
     try {
       const answer = await api.allotment.fetch(current.symbol, pan);
+      if (run.current !== ticket) return;
       const notFound = `No application was found for PAN ${pan} in this IPO.`;
       if (!answer.success || !answer.data) {
         setManualError(answer.message || notFound);
