@@ -23,6 +23,8 @@ export default defineConfig(({ mode }) => {
       __VELLORA_BUILD_ID__: JSON.stringify(buildId),
       // Broker and bank logos by address: off unless VELLORA_REMOTE_LOGOS=1.
       __VELLORA_REMOTE_LOGOS__: JSON.stringify(readRemoteLogos(process.env.VELLORA_REMOTE_LOGOS)),
+      // Render counters for the bids benchmark: compiled in only when VELLORA_RENDER_COUNTS=1.
+      __VELLORA_RENDER_COUNTS__: JSON.stringify(process.env.VELLORA_RENDER_COUNTS === '1'),
     },
     build: {
       target: shellEngine,

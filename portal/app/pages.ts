@@ -15,7 +15,7 @@ export const pages: PageRegistry = {
   'edit-account': lazy(() => import('../accounts/pages/EditAccountPage')),
   bids: lazy(() => import('../bids/pages/BidsPage')),
   'apply-ipo': lazy(() => import('../bids/pages/ApplyPage')),
-  'edit-bid': null,
+  'edit-bid': lazy(() => import('../bids/pages/EditBidPage')),
   'view-bid': lazy(() => import('../bids/pages/ViewBidPage')),
   allotment: lazy(() => import('../allotment/pages/AllotmentPage')),
   calendar: lazy(() => import('../ipo/pages/Calendar')),

@@ -1,7 +1,7 @@
 // Reference catalogues: depository participants by DP ID and UPI apps by handle, with their badges.
 export { brokerRows, type BrokerCategory, type BrokerRow } from './brokers';
 export { depositories, type Depository, type DepositoryCode } from './depositories';
-export { upiAppRows, type UpiAppRow } from './upiApps';
+export { upiAppRows, upiIdPattern, type UpiAppRow } from './upiApps';
 export {
   badgeAnnouncement,
   brokerDetails,

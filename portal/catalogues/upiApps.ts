@@ -1,5 +1,12 @@
 // UPI apps by the handle that follows "@" in the UPI ids they issue. Every handle belongs to exactly one app.
 
+/**
+ * A UPI ID: 2 to 256 of letters, digits, ".", "_" and "-", then "@" and a handle that starts with a letter and
+ * may carry digits (handles such as "kotak811" are real). Accounts and bids judge UPI IDs by this one rule, so an
+ * ID an account was saved with can always be bid with.
+ */
+export const upiIdPattern = /^[a-z0-9._-]{2,256}@[a-z][a-z0-9]{1,63}$/i;
+
 export interface UpiAppRow {
   name: string;
   category: string;

@@ -143,7 +143,9 @@ TEST(BidRules, UpiIds) {
         {"   ", "", "UPI ID is required"},
         {"asha", "", "Invalid UPI ID format (e.g., name@upi)"},
         {"a@ybl", "", "Invalid UPI ID format (e.g., name@upi)"},
-        {"asha@ok1", "", "Invalid UPI ID format (e.g., name@upi)"},
+        // Accounts take handles with digits after the first letter, so bids must too.
+        {"Vikram.Shah@Kotak811", "vikram.shah@kotak811", nullptr},
+        {"asha@1ok", "", "Invalid UPI ID format (e.g., name@upi)"},
         {"asha@ok@ybl", "", "Invalid UPI ID format (e.g., name@upi)"},
         {"as ha@ybl", "", "Invalid UPI ID format (e.g., name@upi)"},
     };

@@ -39,8 +39,6 @@ async function waitForFile(folder: string, pattern: RegExp): Promise<string> {
 test('inside the desktop shell the accounts page lists accounts and an export lands in Downloads', async () => {
   const binary = shellBinary();
   test.skip(!binary, 'no desktop shell has been built (build/bin/vellora)');
-  // Known fault, open: Qt WebEngine 6.4 names a blob: download "download", so the export lands without its name.
-  test.fixme(true, 'the shell saves a blob: export as "download" (Qt WebEngine 6.4); the portal must hand it a name it keeps');
   test.setTimeout(90_000);
   const mobile = uniqueMobile();
   const token = await apiToken(mobile);

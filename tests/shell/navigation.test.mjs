@@ -134,21 +134,34 @@ test('window.open never opens a window: an https address goes to the opener, oth
   }
 });
 
-test('a blob: download lands in Downloads as "download"; the template keeps its own name', async () => {
+test('a blob: download keeps the name the page gave it; the template keeps its own name', async () => {
   const { home, shell } = context;
   const { page } = shell;
-  const blobUrl = await page.evaluate(() => {
-    const url = URL.createObjectURL(new Blob(['a,b\n1,2\n'], { type: 'text/csv' }));
-    const a = document.createElement('a');
-    a.href = url;
-    a.download = 'accounts.csv';
-    document.body.append(a);
-    a.click();
-    return url;
-  });
-  const saved = join(home.downloads, 'download');
-  await waitFor(() => shell.lines().includes(`downloaded ${blobUrl} to ${saved}`), { what: 'the download line' });
+  const save = (name) =>
+    page.evaluate((fileName) => {
+      const url = URL.createObjectURL(new Blob(['a,b\n1,2\n'], { type: 'text/csv' }));
+      const a = document.createElement('a');
+      a.href = url;
+      if (fileName !== null) a.download = fileName;
+      document.body.append(a);
+      a.click();
+      a.remove();
+      return url;
+    }, name);
+  const named = await save('accounts.csv');
+  const saved = join(home.downloads, 'accounts.csv');
+  await waitFor(() => shell.lines().includes(`downloaded ${named} to ${saved}`), { what: 'the download line' });
   assert.equal(readFileSync(saved, 'utf8'), 'a,b\n1,2\n');
+
+  // A name that tries to leave the Downloads folder is cut down to its last part.
+  const climbing = await save('../../escape.csv');
+  const inside = join(home.downloads, 'escape.csv');
+  await waitFor(() => shell.lines().includes(`downloaded ${climbing} to ${inside}`), { what: 'the escape line' });
+
+  // Without a name the engine would offer the blob's id; the file is called "download" instead.
+  const unnamed = await save(null);
+  const plain = join(home.downloads, 'download');
+  await waitFor(() => shell.lines().includes(`downloaded ${unnamed} to ${plain}`), { what: 'the unnamed line' });
 
   await page.evaluate(() => document.querySelector('#template').click());
   const template = join(home.downloads, 'Vellora_Accounts_SampleFile.xlsx');

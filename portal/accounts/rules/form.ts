@@ -1,13 +1,10 @@
 // Entry rules of one account, shared by the add and edit pages and by the spreadsheet import: cleaning while
 // typing, the field rules, and the body written to the service.
+import { upiIdPattern } from '../../catalogues';
 import type { DepositoryType } from '../model';
 
 export const panPattern = /^[A-Z]{5}[0-9]{4}[A-Z]$/;
-/**
- * A UPI ID: 2 to 256 of letters, digits, ".", "_" and "-", then "@" and a handle that starts with a letter and
- * may carry digits (handles such as "kotak811" are real).
- */
-export const upiPattern = /^[a-z0-9._-]{2,256}@[a-z][a-z0-9]{1,63}$/i;
+export const upiPattern = upiIdPattern;
 export const namePattern = /^[A-Za-z ]+$/;
 export const nsdlDpIdPattern = /^IN[0-9]{6}$/;
 export const ifscPattern = /^[A-Z]{4}0[A-Z0-9]{6}$/;

@@ -1,6 +1,6 @@
 // The accounts an application can be placed from: availability, one application per PAN, Select All, who
 // applied, and the UPI and attention fixes on the spot.
-import { useDeferredValue, useMemo, useState } from 'react';
+import { memo, useCallback, useDeferredValue, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { api } from '../../core/api';
 import { navigate } from '../../core/frame';
 import { formatDateTime } from '../../core/format';
@@ -18,9 +18,11 @@ import {
   toggleSelection,
   type AppliedInfo,
   type Availability,
+  type OtherUserBid,
   type RowState,
   type SelectableAccount,
 } from '../rules/selection';
+import { MARK_ACCOUNT_KEY, MARK_ACCOUNTS_ANSWERED, MARK_SELECT_ALL, MEASURE_ACCOUNT_KEY, MEASURE_ACCOUNTS_DRAWN, MEASURE_SELECT_ALL, mark, measureDrawn } from '../perf';
 import { UpiUpdateModal } from './UpiUpdateModal';
 
 type Tab = 'ALL' | Availability;
@@ -43,12 +45,144 @@ function searchable(a: AccountView): string {
   return [a.nickname, a.userName, a.panNumber, a.upiId, a.tags, a.dpId, a.clientId, a.dpId + a.clientId].join('\n').toLowerCase();
 }
 
+// One collator for every sort: building one costs far more than a comparison.
+const collator = new Intl.Collator(undefined, { sensitivity: 'base' });
+
 const whenText = (iso: string): string => (iso && !Number.isNaN(Date.parse(iso)) ? formatDateTime(new Date(iso)) : '');
 
 export function StatusBadge({ text }: { text: string }) {
   const status = normaliseStatus(text).toLowerCase();
   return <span className={`bid-badge bid-badge--${status}`}>{text || 'Pending'}</span>;
 }
+
+function StatusCell({ account, state, other, latest, editing, onEdit }: { account: AccountView; state: RowState; other: OtherUserBid | undefined; latest: string | undefined; editing: boolean; onEdit: (account: AccountView) => void }) {
+  switch (state) {
+    case 'APPLIED':
+    case 'APPLIED_OTHER_USER':
+      return (
+        <div className="apply-status">
+          {state === 'APPLIED' ? (
+            <span className="apply-pill apply-pill--applied">Already Applied</span>
+          ) : (
+            <span className="apply-pill apply-pill--other" title="This account's bid was placed by a different user">
+              👤 Applied by Other User
+            </span>
+          )}
+          {latest ? (
+            <span className="apply-status__line">
+              Bid Status: <StatusBadge text={latest} />
+            </span>
+          ) : null}
+          {other ? (
+            <span className="apply-status__line">
+              Mobile {maskedMobile(other.bidPlacedBy)}
+              {whenText(other.lastBidAt) ? ` · ${whenText(other.lastBidAt)}` : ''}
+            </span>
+          ) : null}
+        </div>
+      );
+    case 'PAN_APPLIED':
+      return (
+        <span className="apply-pill apply-pill--applied" title="Another account with the same PAN has already applied for this IPO/category">
+          Already Applied
+        </span>
+      );
+    case 'ATTENTION':
+      return (
+        <div className="apply-status">
+          <span className="apply-pill apply-pill--attention" title={account.dpVerFailCode ? `Code: ${account.dpVerFailCode}` : undefined}>
+            ⚠️ Attention Needed
+          </span>
+          {account.dpVerReason ? <span className="apply-status__line">{account.dpVerReason}</span> : null}
+          <button
+            type="button"
+            className="apply-link-button"
+            disabled={editing}
+            onClick={(e) => {
+              e.stopPropagation();
+              onEdit(account);
+            }}
+          >
+            {editing ? 'Loading...' : 'Edit'}
+          </button>
+        </div>
+      );
+    case 'SELECTED_VIA_OTHER':
+      return (
+        <span className="apply-pill apply-pill--muted" title="Another account with the same PAN is currently selected in this form">
+          Selected via Another Account
+        </span>
+      );
+    default:
+      return <span className="apply-pill apply-pill--available">Available</span>;
+  }
+}
+
+interface AccountRowProps {
+  account: AccountView;
+  state: RowState;
+  checked: boolean;
+  other: OtherUserBid | undefined;
+  latest: string | undefined;
+  editing: boolean;
+  onToggle: (account: AccountView) => void;
+  onUpi: (account: AccountView) => void;
+  onEdit: (account: AccountView) => void;
+}
+
+/** One account's row; drawn again only when its own props change (not on every keystroke or selection). */
+const AccountRow = memo(function AccountRow({ account, state, checked, other, latest, editing, onToggle, onUpi, onEdit }: AccountRowProps) {
+  const mode = useConfidentialMode();
+  const disabled = state !== 'AVAILABLE';
+  return (
+    <tr className={`${disabled ? 'apply-row--disabled' : ''}${checked ? ' apply-row--selected' : ''}`} onClick={disabled ? undefined : () => onToggle(account)}>
+      <td>
+        <input
+          type="checkbox"
+          aria-label={`Select ${mode.mask('name', account.userName)}`}
+          checked={checked}
+          disabled={disabled}
+          onClick={(e) => e.stopPropagation()}
+          onChange={() => onToggle(account)}
+        />
+      </td>
+      <td>
+        <MaskedValue value={account.userName} type="name" />
+        {account.nickname ? <span className="apply-muted"> ({account.nickname})</span> : null}
+        {tagList(account.tags).map((t) => (
+          <span key={t} className="apply-chip apply-chip--small">
+            {t}
+          </span>
+        ))}
+      </td>
+      <td>
+        <MaskedValue value={account.panNumber} type="pan" />
+      </td>
+      <td>
+        <MaskedValue value={dematNumber(account)} type="demat" />
+        <span className="apply-muted"> {account.accountType}</span> <BrokerBadge dpId={brokerKey(account)} />
+      </td>
+      <td>
+        <MaskedValue value={account.upiId} type="upi" />{' '}
+        <button
+          type="button"
+          className="apply-link-button"
+          title="Update this applicant's UPI ID"
+          onClick={(e) => {
+            e.stopPropagation();
+            onUpi(account);
+          }}
+        >
+          Edit
+        </button>{' '}
+        <UpiBadge upiId={account.upiId} />
+      </td>
+      <td>
+        <StatusCell account={account} state={state} other={other} latest={latest} editing={editing} onEdit={onEdit} />
+      </td>
+    </tr>
+  );
+});
 
 export function AccountTable({ accounts, selectables, info, selected, onSelect, loading, filterUser, admin, onUpiChanged }: AccountTableProps) {
   const mode = useConfidentialMode();
@@ -71,13 +205,24 @@ export function AccountTable({ accounts, selectables, info, selected, onSelect, 
     return [...all.values()].sort((x, y) => x.localeCompare(y));
   }, [accounts]);
 
+  // Table order: available first, then attention, then applied, each by name. The name order is sorted once per
+  // accounts answer; the per-IPO answer only splits it by availability (linear), and a keystroke or a tab only
+  // filters the result (filtering a stably ordered list gives the order a sort of the subset would).
+  const byName = useMemo(() => [...accounts].sort((x, y) => collator.compare(x.userName, y.userName)), [accounts]);
+  const ordered = useMemo(() => {
+    const ranked: AccountView[][] = [[], [], []];
+    for (const a of byName) ranked[availabilityRank[availability.get(a.id) ?? 'AVAILABLE']]?.push(a);
+    return ranked.flat();
+  }, [byName, availability]);
+
   const filtered = useMemo(() => {
     const needle = deferredSearch.trim().toLowerCase();
     const t = tag.toLowerCase();
-    return accounts.filter(
+    if (!needle && !t) return ordered;
+    return ordered.filter(
       (a) => (!t || tagList(a.tags).some((x) => x.toLowerCase() === t)) && (!needle || (keys.get(a.id) ?? '').includes(needle)),
     );
-  }, [accounts, keys, deferredSearch, tag]);
+  }, [ordered, keys, deferredSearch, tag]);
 
   const counts = useMemo(() => {
     const c: Record<Tab, number> = { ALL: filtered.length, AVAILABLE: 0, ATTENTION: 0, APPLIED: 0 };
@@ -86,15 +231,10 @@ export function AccountTable({ accounts, selectables, info, selected, onSelect, 
   }, [filtered, availability]);
   const effectiveTab: Tab = tab === 'ATTENTION' && counts.ATTENTION === 0 ? 'ALL' : tab;
 
-  const rows = useMemo(() => {
-    const inTab = effectiveTab === 'ALL' ? filtered : filtered.filter((a) => availability.get(a.id) === effectiveTab);
-    const collator = new Intl.Collator(undefined, { sensitivity: 'base' });
-    return [...inTab].sort(
-      (x, y) =>
-        availabilityRank[availability.get(x.id) ?? 'AVAILABLE'] - availabilityRank[availability.get(y.id) ?? 'AVAILABLE'] ||
-        collator.compare(x.userName, y.userName),
-    );
-  }, [filtered, effectiveTab, availability]);
+  const rows = useMemo(
+    () => (effectiveTab === 'ALL' ? filtered : filtered.filter((a) => availability.get(a.id) === effectiveTab)),
+    [filtered, effectiveTab, availability],
+  );
 
   const allSet = useMemo(() => selectAllSet(rows.map((a) => byId.get(a.id)).filter((s): s is SelectableAccount => s !== undefined), info), [rows, byId, info]);
   const allTicked = allSet.length > 0 && sameSet(selected, allSet);
@@ -103,11 +243,21 @@ export function AccountTable({ accounts, selectables, info, selected, onSelect, 
   const shown = pageSize === 0 ? rows : rows.slice((currentPage - 1) * pageSize, currentPage * pageSize);
   const appliedAccounts = accounts.filter((a) => availability.get(a.id) === 'APPLIED');
 
+  // The benchmark's measures: each answer, Select All and each search keystroke to the table drawn.
+  useLayoutEffect(() => {
+    if (!loading) measureDrawn(MEASURE_ACCOUNTS_DRAWN, MARK_ACCOUNTS_ANSWERED);
+  }, [loading, accounts, info]);
+  useLayoutEffect(() => measureDrawn(MEASURE_SELECT_ALL, MARK_SELECT_ALL), [selected]);
+  useLayoutEffect(() => {
+    if (deferredSearch === search) measureDrawn(MEASURE_ACCOUNT_KEY, MARK_ACCOUNT_KEY);
+  }, [deferredSearch, search]);
+
   const toPage1 = <T,>(set: (v: T) => void) => (v: T) => {
     set(v);
     setPage(1);
   };
 
+  const selectedSet = useMemo(() => new Set(selected), [selected]);
   const click = (account: AccountView) => {
     const s = byId.get(account.id);
     if (s) onSelect(toggleSelection(selected, s, info, byId));
@@ -122,71 +272,14 @@ export function AccountTable({ accounts, selectables, info, selected, onSelect, 
       setEditing(null);
     }
   };
-
-  const statusCell = (account: AccountView, state: RowState) => {
-    const other = info.otherUser.get(account.id);
-    const latest = info.latestStatus.get(account.id);
-    switch (state) {
-      case 'APPLIED':
-      case 'APPLIED_OTHER_USER':
-        return (
-          <div className="apply-status">
-            {state === 'APPLIED' ? (
-              <span className="apply-pill apply-pill--applied">Already Applied</span>
-            ) : (
-              <span className="apply-pill apply-pill--other" title="This account's bid was placed by a different user">
-                👤 Applied by Other User
-              </span>
-            )}
-            {latest ? (
-              <span className="apply-status__line">
-                Bid Status: <StatusBadge text={latest} />
-              </span>
-            ) : null}
-            {other ? (
-              <span className="apply-status__line">
-                Mobile {maskedMobile(other.bidPlacedBy)}
-                {whenText(other.lastBidAt) ? ` · ${whenText(other.lastBidAt)}` : ''}
-              </span>
-            ) : null}
-          </div>
-        );
-      case 'PAN_APPLIED':
-        return (
-          <span className="apply-pill apply-pill--applied" title="Another account with the same PAN has already applied for this IPO/category">
-            Already Applied
-          </span>
-        );
-      case 'ATTENTION':
-        return (
-          <div className="apply-status">
-            <span className="apply-pill apply-pill--attention" title={account.dpVerFailCode ? `Code: ${account.dpVerFailCode}` : undefined}>
-              ⚠️ Attention Needed
-            </span>
-            {account.dpVerReason ? <span className="apply-status__line">{account.dpVerReason}</span> : null}
-            <button
-              type="button"
-              className="apply-link-button"
-              disabled={editing === account.id}
-              onClick={(e) => {
-                e.stopPropagation();
-                void edit(account);
-              }}
-            >
-              {editing === account.id ? 'Loading...' : 'Edit'}
-            </button>
-          </div>
-        );
-      case 'SELECTED_VIA_OTHER':
-        return (
-          <span className="apply-pill apply-pill--muted" title="Another account with the same PAN is currently selected in this form">
-            Selected via Another Account
-          </span>
-        );
-      default:
-        return <span className="apply-pill apply-pill--available">Available</span>;
-    }
-  };
+  // The rows get callbacks that never change, so a row is drawn again only for its own data; they call the
+  // handlers of the latest render.
+  const handlers = useRef({ click, edit });
+  useLayoutEffect(() => {
+    handlers.current = { click, edit };
+  });
+  const onToggle = useCallback((account: AccountView) => handlers.current.click(account), []);
+  const onEdit = useCallback((account: AccountView) => void handlers.current.edit(account), []);
 
   return (
     <section className="apply-card apply-accounts" aria-label="Account Details">
@@ -195,12 +288,24 @@ export function AccountTable({ accounts, selectables, info, selected, onSelect, 
           Account Details ({selected.length} unique PAN(s) selected out of total {accounts.length} account(s))
         </h3>
         <label className="apply-check">
-          <input type="checkbox" checked={allTicked} disabled={allSet.length === 0} onChange={() => onSelect(allTicked ? [] : allSet)} />
+          <input
+            type="checkbox"
+            checked={allTicked}
+            disabled={allSet.length === 0}
+            onChange={() => {
+              mark(MARK_SELECT_ALL);
+              onSelect(allTicked ? [] : allSet);
+            }}
+          />
           Select All
         </label>
         <label className="apply-search">
           <SearchIcon size={14} />
-          <input type="search" aria-label="Search accounts" placeholder="Search accounts..." value={search} onChange={(e) => toPage1(setSearch)(e.target.value)} />
+          <input type="search" aria-label="Search accounts" placeholder="Search accounts..." value={search} onChange={(e) => {
+              mark(MARK_ACCOUNT_KEY);
+              toPage1(setSearch)(e.target.value);
+            }}
+          />
         </label>
       </div>
       <div className="apply-tabs" role="tablist">
@@ -272,58 +377,19 @@ export function AccountTable({ accounts, selectables, info, selected, onSelect, 
               <tbody>
                 {shown.map((account) => {
                   const s = byId.get(account.id);
-                  const state = s ? rowState(s, info, selected, byId) : 'AVAILABLE';
-                  const disabled = state !== 'AVAILABLE';
-                  const checked = selected.includes(account.id);
                   return (
-                    <tr
+                    <AccountRow
                       key={account.id}
-                      className={`${disabled ? 'apply-row--disabled' : ''}${checked ? ' apply-row--selected' : ''}`}
-                      onClick={disabled ? undefined : () => click(account)}
-                    >
-                      <td>
-                        <input
-                          type="checkbox"
-                          aria-label={`Select ${mode.mask('name', account.userName)}`}
-                          checked={checked}
-                          disabled={disabled}
-                          onClick={(e) => e.stopPropagation()}
-                          onChange={() => click(account)}
-                        />
-                      </td>
-                      <td>
-                        <MaskedValue value={account.userName} type="name" />
-                        {account.nickname ? <span className="apply-muted"> ({account.nickname})</span> : null}
-                        {tagList(account.tags).map((t) => (
-                          <span key={t} className="apply-chip apply-chip--small">
-                            {t}
-                          </span>
-                        ))}
-                      </td>
-                      <td>
-                        <MaskedValue value={account.panNumber} type="pan" />
-                      </td>
-                      <td>
-                        <MaskedValue value={dematNumber(account)} type="demat" />
-                        <span className="apply-muted"> {account.accountType}</span> <BrokerBadge dpId={brokerKey(account)} />
-                      </td>
-                      <td>
-                        <MaskedValue value={account.upiId} type="upi" />{' '}
-                        <button
-                          type="button"
-                          className="apply-link-button"
-                          title="Update this applicant's UPI ID"
-                          onClick={(e) => {
-                            e.stopPropagation();
-                            setUpiFor(account);
-                          }}
-                        >
-                          Edit
-                        </button>{' '}
-                        <UpiBadge upiId={account.upiId} />
-                      </td>
-                      <td>{statusCell(account, state)}</td>
-                    </tr>
+                      account={account}
+                      state={s ? rowState(s, info, selected, byId) : 'AVAILABLE'}
+                      checked={selectedSet.has(account.id)}
+                      other={info.otherUser.get(account.id)}
+                      latest={info.latestStatus.get(account.id)}
+                      editing={editing === account.id}
+                      onToggle={onToggle}
+                      onUpi={setUpiFor}
+                      onEdit={onEdit}
+                    />
                   );
                 })}
               </tbody>

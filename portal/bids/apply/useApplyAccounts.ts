@@ -5,6 +5,7 @@ import { api, logger } from '../../core/api';
 import { needsAttention, type AccountView } from '../../accounts';
 import type { IpoApplicantEntry } from '../model';
 import type { CategoryCode } from '../rules/lots';
+import { MARK_ACCOUNTS_ANSWERED, mark } from '../perf';
 import { appliedInfo, type AppliedInfo, type SelectableAccount } from '../rules/selection';
 
 const log = logger('');
@@ -53,7 +54,9 @@ export function useApplyAccounts(owner: string | null, ipoId: string, code: Cate
     api.accounts.getAll(1, 2000, owner).then(
       (page) => {
         accountCache.current.set(ownerKey, page.accounts);
-        if (current) setAccounts(page.accounts);
+        if (!current) return;
+        mark(MARK_ACCOUNTS_ANSWERED);
+        setAccounts(page.accounts);
       },
       () => {
         if (current) setFailed(true);
@@ -80,7 +83,9 @@ export function useApplyAccounts(owner: string | null, ipoId: string, code: Cate
     api.accounts.getByIpoId(ipoId, 1, 2000, code, owner).then(
       (list) => {
         entryCache.current.set(key, list);
-        if (current) setEntries(list);
+        if (!current) return;
+        mark(MARK_ACCOUNTS_ANSWERED);
+        setEntries(list);
       },
       (error: unknown) => {
         // The service judges duplicates at submission; without the entries nothing shows as applied.

@@ -7,8 +7,9 @@ import { formatIndianNumber } from '../../core/format';
 import { CheckIcon, LineIcon, MaskedValue, WarningIcon, useConfidentialMode } from '../../core/widgets';
 import { BrokerBadge, UpiBadge } from '../../catalogues';
 import type { Bid } from '../model';
-import { cancellable, upiChangeable } from '../rules/actions';
+import { bidEditOptions, bidEditable, cancellable, upiChangeable } from '../rules/actions';
 import { cancelledBy, categoryText, lastUpdatedMs, platformNames, statusLabels } from '../rules/status';
+import { countRender } from '../perf';
 import { cardTime } from './items';
 
 const rupees = (n: number): string => `₹${formatIndianNumber(n, 0, 0)}`;
@@ -106,6 +107,7 @@ export interface BidCardProps {
 }
 
 export const BidCard = memo(function BidCard({ bid, selected, highlighted, modifiable, ipoOpen, showReveal, refreshHidden, refreshing, onToggle, onRefresh, onCancel, onChangeUpi }: BidCardProps) {
+  countRender('bid-card');
   const mode = useConfidentialMode();
   const updated = lastUpdatedMs(bid.submittedAt, bid.modifiedAt);
   const platform = bid.platform !== undefined ? platformNames[bid.platform] : undefined;
@@ -190,6 +192,11 @@ export const BidCard = memo(function BidCard({ bid, selected, highlighted, modif
           <button type="button" className="bids-link" onClick={() => navigate({ page: 'view-bid', navItem: 'bids', payload: { bidId: bid.id } })}>
             View Details
           </button>
+          {ipoOpen && live && modifiable && bidEditable(bidEditOptions(bid.status, bid.bidAmount, ipoOpen, modifiable)) ? (
+            <button type="button" className="bids-link" onClick={() => navigate({ page: 'edit-bid', navItem: 'bids', payload: { bid: { id: bid.id, ipoId: bid.ipoId } } })}>
+              Edit
+            </button>
+          ) : null}
           {ipoOpen && live && modifiable ? (
             <>
               {upiChangeable(bid.status) ? (

@@ -1,6 +1,6 @@
 // The bids page: IPOs with their bid counts, and for the chosen IPO its summary, totals, filters and bid cards,
 // kept fresh by a 30-second poll that tells the user about every status change.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { api, logger, readSession, sessionStorageKeys, writeSession } from '../../core/api';
 import { navigate } from '../../core/frame';
 import { formatIndianNumber } from '../../core/format';
@@ -16,6 +16,7 @@ import { BidCard } from './BidCard';
 import { cancelBid, changeUpi, exportBids, readAllCooldowns, readBidCooldowns, refreshAll, refreshBid } from './bidActions';
 import { mergeIpos, shortDay, toBidsIpo, type BidsIpo } from './items';
 import { reuseUnchanged } from './reuse';
+import { MARK_BIDS_ANSWERED, MEASURE_BIDS_DRAWN, mark, measureDrawn } from '../perf';
 
 const log = logger('');
 const POLL_MS = 30_000;
@@ -82,6 +83,7 @@ export function BidsView({ onApply }: { onApply: (ipo: BidsIpo) => void }) {
       try {
         const list = await api.bids.fetchAll(user, ipo.ipoId);
         if (ticket !== request.current) return;
+        if (!silent) mark(MARK_BIDS_ANSWERED);
         const changed = changedIds(remembered.current, list);
         if (changed.length) {
           setHighlighted((prev) => new Set([...prev, ...changed]));
@@ -238,6 +240,11 @@ export function BidsView({ onApply }: { onApply: (ipo: BidsIpo) => void }) {
     setShowList(false);
     void loadBids(item, scope, false);
   };
+
+  const cardsShown = !loadingBids && bids.length > 0;
+  useLayoutEffect(() => {
+    if (cardsShown) measureDrawn(MEASURE_BIDS_DRAWN, MARK_BIDS_ANSWERED);
+  }, [cardsShown, bids]);
 
   const counted = useMemo(() => statusCounts(bids), [bids]);
   const totals = useMemo(() => bidTotals(bids), [bids]);

@@ -152,6 +152,14 @@ export async function changeUpi(bid: Bid, closingSoon: boolean): Promise<boolean
     },
   });
   if (!asked.isConfirmed || !accepted) return false;
+  return submitUpiChange(bid, accepted);
+}
+
+/**
+ * Sends a checked, lower-cased UPI ID for `bid` (only the UPI ID changes; the rest is sent as stored) and reports
+ * the outcome in a dialog; true when the service took it.
+ */
+export async function submitUpiChange(bid: Bid, upiId: string): Promise<boolean> {
   const blocking = openDialog({ title: 'Updating UPI...', loading: true, closeOnBackdrop: false, closeOnEscape: false });
   try {
     const result = await api.bids.update(bid.id, {
@@ -159,7 +167,7 @@ export async function changeUpi(bid: Bid, closingSoon: boolean): Promise<boolean
       bidPrice: bid.bidPrice,
       bidAtCutOff: bid.bidAtCutOff,
       nseSubCategory: bid.nseSubCategory || 'IND',
-      upiId: accepted,
+      upiId,
       updateReason: 'UPI ID changed',
     });
     blocking.close();

@@ -1,4 +1,5 @@
 // When a bid's actions are offered, the UPI ID rule, and the refresh cooldowns kept in local storage.
+import { upiIdPattern } from '../../catalogues';
 import { dayNumber, secondOfDay } from '../../ipo';
 import { RETAIL_LIMIT } from './lots';
 import type { BidStatus } from './status';
@@ -24,7 +25,7 @@ export const cancellable = (bidAmount: number): boolean => bidAmount <= RETAIL_L
 
 export const upiChangeable = (status: BidStatus): boolean => status === 'PENDING' || status === 'FAILED';
 
-export const UPI_PATTERN = /^[a-zA-Z0-9.\-_]{2,256}@[a-zA-Z]{2,64}$/;
+export const UPI_PATTERN = upiIdPattern;
 
 export type UpiCheck = { ok: true; value: string } | { ok: false; message: string };
 
@@ -74,3 +75,39 @@ export function inCooldown(map: CooldownMap, key: string, nowMs: number): boolea
 
 /** The refresh-all key: the user id (or "na") and the IPO id. */
 export const allSyncKey = (userId: string | null, ipoId: string): string => `${userId ?? 'na'}_${ipoId}`;
+
+export type CancelOption = 'yes' | 'over-limit' | 'no';
+
+export interface BidEditOptions {
+  /** The UPI ID may be changed. */
+  upi: boolean;
+  /** Whether the bid may be withdrawn; "over-limit" when only its amount stops it. */
+  cancel: CancelOption;
+  /** Why part or all of the bid cannot be changed now; null when nothing stands in the way. */
+  note: string | null;
+}
+
+/**
+ * What the edit page lets the user do with a bid: the same rules as the card's actions (IPO open, before 16:50 on
+ * the last day, not cancelled; UPI change for pending and failed bids; cancel up to ₹2,00,000).
+ */
+export function bidEditOptions(status: BidStatus, bidAmount: number, ipoOpen: boolean, modifiable: boolean): BidEditOptions {
+  if (status === 'CANCELLED') return { upi: false, cancel: 'no', note: 'This bid has been cancelled, so it can no longer be changed.' };
+  if (!ipoOpen) return { upi: false, cancel: 'no', note: 'Bidding for this IPO is not open, so the bid can no longer be changed.' };
+  if (!modifiable) return { upi: false, cancel: 'no', note: 'Changes and cancellation closed at 4:50 PM IST on the last day of bidding.' };
+  const upi = upiChangeable(status);
+  return {
+    upi,
+    cancel: cancellable(bidAmount) ? 'yes' : 'over-limit',
+    note: upi ? null : 'The UPI ID can be changed only while the bid is pending or has failed.',
+  };
+}
+
+/** Whether the edit page has anything to offer for the bid (the card shows "Edit" only then). */
+export const bidEditable = (options: BidEditOptions): boolean => options.upi || options.cancel === 'yes';
+
+/** Whole lots in `quantity`; undefined when the lot size is unknown or does not divide it. */
+export function lotCount(quantity: number, lotSize: number | undefined): number | undefined {
+  if (lotSize === undefined || !(lotSize > 0) || !Number.isInteger(quantity) || quantity <= 0) return undefined;
+  return quantity % lotSize === 0 ? quantity / lotSize : undefined;
+}

@@ -195,9 +195,16 @@ describe('bid actions', () => {
     ['nobody', 'a@ybl', 'Please enter a valid UPI ID (must contain @)'],
     ['x@y@z', 'a@ybl', 'Invalid UPI ID format (e.g., name@upi).'],
     ['a b@ybl', 'a@ybl', 'Invalid UPI ID format (e.g., name@upi).'],
+    ['vikram@811kotak', 'a@ybl', 'Invalid UPI ID format (e.g., name@upi).'],
   ])('bid UPI %j refused: %s', (typed, current, message) => expect(checkBidUpi(typed, current)).toEqual({ ok: false, message }));
 
   it('a bid UPI ID is trimmed and lower-cased', () => expect(checkBidUpi('  Asha.Rao@OKAXIS ', 'a@ybl')).toEqual({ ok: true, value: 'asha.rao@okaxis' }));
+
+  // An ID an account was saved with can be bid with: handles may carry digits after their first letter.
+  it('a handle with digits is a UPI ID for bids as for accounts', () => {
+    expect(checkBidUpi('vikram.shah@kotak811', 'a@ybl')).toEqual({ ok: true, value: 'vikram.shah@kotak811' });
+    expect(checkAccountUpi('vikram.shah@kotak811', 'a@ybl')).toEqual({ ok: true, value: 'vikram.shah@kotak811' });
+  });
 
   it('the account UPI modal closes on the same ID in other letters', () => {
     expect(checkAccountUpi('ASHA@YBL', 'asha@ybl')).toEqual({ ok: 'same' });

@@ -74,6 +74,26 @@ describe('page from a history step', () => {
   });
 });
 
+describe('a bid edit address names its bid, at start-up and on a history step', () => {
+  it.each([
+    ['/bids/edit/42', { page: 'edit-bid', bidId: '42' }],
+    ['/bids/edit/new', { page: 'edit-bid', bidId: 'new' }],
+    ['/bids/edit/B%2F7', { page: 'edit-bid', bidId: 'B/7' }],
+    ['/bids/edit/%E0%A4', { page: 'edit-bid', bidId: '%E0%A4' }],
+    ['/bids/edit', { page: 'bids' }],
+    ['/bids/edit/42/more', { page: 'bids' }],
+    ['/bids/view/42', { page: 'bids' }],
+  ])('%s gives %o', (path, expected) => {
+    expect(pageFromStartAddress(path, none)).toEqual(expected);
+    expect(pageFromPopAddress(path)).toEqual(expected);
+  });
+
+  it('highlights the bids entry and keeps it for after the sign-in', () => {
+    expect(popNavItem('edit-bid')).toBe('bids');
+    expect(redirectNavItem('edit-bid')).toBe('bids');
+  });
+});
+
 describe('nav item kept for after the sign-in', () => {
   it.each([
     ['accounts', 'accounts'],

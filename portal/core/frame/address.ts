@@ -6,6 +6,8 @@ export interface AddressPage {
   page: PageId;
   /** The IPO symbol named by "/details/<symbol>". */
   ipoSymbol?: string;
+  /** The bid named by "/bids/edit/<id>" (the edit page reads it by id, so a reload keeps the page). */
+  bidId?: string;
 }
 
 export interface StartUpStorage {
@@ -30,9 +32,22 @@ function details(path: string): AddressPage {
   return symbol === undefined ? { page: 'ipo-details' } : { page: 'ipo-details', ipoSymbol: symbol };
 }
 
+function editedBid(path: string): AddressPage | undefined {
+  const match = /^\/bids\/edit\/([^/]+)\/?$/.exec(path);
+  if (!match?.[1]) return undefined;
+  let id = match[1];
+  try {
+    id = decodeURIComponent(id);
+  } catch {
+    // Kept as written.
+  }
+  return { page: 'edit-bid', bidId: id };
+}
+
 const allotmentOut = '/admin/allotment-out';
 
-// Substring rules in the order they are tried; an address below "/accounts" or "/bids" gives the list page.
+// Substring rules in the order they are tried; an address below "/accounts" or "/bids" gives the list page (except
+// "/bids/edit/<id>", taken before these rules).
 const startUpRules: readonly [test: (path: string) => boolean, page: PageId][] = [
   [(p) => p.includes('/settings'), 'settings'],
   [(p) => p.includes('/accounts'), 'accounts'],
@@ -53,6 +68,8 @@ const startUpRules: readonly [test: (path: string) => boolean, page: PageId][] =
 /** The first page of a document opened at `path`. */
 export function pageFromStartAddress(path: string, stored: StartUpStorage): AddressPage {
   if (path.includes('/details') || path.includes('/ipo-details')) return details(path);
+  const edit = editedBid(path);
+  if (edit) return edit;
   for (const [test, page] of startUpRules) if (test(path)) return { page };
   if (path === '/login') return { page: 'login' };
   if (path === '/otp') return { page: /^\d{10}$/.test(stored.mobileNumber ?? '') ? 'otp' : 'login' };
@@ -84,6 +101,8 @@ const popRules: readonly [test: (path: string) => boolean, page: PageId][] = [
 /** The page of a history step to `path`. */
 export function pageFromPopAddress(path: string): AddressPage {
   if (path.includes('/details')) return details(path);
+  const edit = editedBid(path);
+  if (edit) return edit;
   for (const [test, page] of popRules) if (test(path)) return { page };
   return { page: 'dashboard' };
 }
@@ -99,6 +118,7 @@ const popNavItems: Readonly<Record<string, string>> = {
   profile: 'profile',
   'admin-users': 'profile',
   'ipo-details': 'dashboard',
+  'edit-bid': 'bids',
 };
 
 /** The sidebar entry after a history step. */
@@ -109,6 +129,6 @@ export function popNavItem(page: string): string {
 /** The sidebar entry kept for after the sign-in when a signed-out user reaches a protected page by address. */
 export function redirectNavItem(page: string): string {
   if (page === 'accounts' || page === 'bids' || page === 'allotment' || page === 'profile') return page;
-  if (page === 'apply-ipo') return 'bids';
+  if (page === 'apply-ipo' || page === 'edit-bid') return 'bids';
   return 'dashboard';
 }

@@ -78,6 +78,22 @@ describe('start-up', () => {
     const { nav } = started('/details/ABC');
     expect(nav.getState().ipo).toEqual({ symbol: 'ABC' });
   });
+
+  it('reopens the bid named by an edit address, also after a sign-in it needed first', () => {
+    storeSession({ sub: 'u1', exp: future() });
+    const { nav, host } = started('/bids/edit/17');
+    expect(nav.getState()).toMatchObject({ page: 'edit-bid', navItem: 'bids', bid: { id: '17' } });
+    expect(host.location).toBe('/bids/edit/17');
+
+    localStorage.clear();
+    const out = started('/bids/edit/18');
+    expect(out.nav.getState().page).toBe('login');
+    out.nav.startSignIn('9876543210');
+    storeVerifiedToken();
+    out.nav.signInCompleted();
+    expect(out.nav.getState()).toMatchObject({ page: 'edit-bid', navItem: 'bids', bid: { id: '18' } });
+    expect(out.host.location).toBe('/bids/edit/18');
+  });
 });
 
 describe('sign-in hand-over', () => {

@@ -197,11 +197,12 @@ export class Navigator {
   /** Chooses the first page from the address the document was opened with. */
   start(): void {
     const path = this.host.path();
-    const { page, ipoSymbol } = pageFromStartAddress(path, {
+    const { page, ipoSymbol, bidId } = pageFromStartAddress(path, {
       mobileNumber: rememberedMobile() || null,
       currentPage: readLocal(storage.currentPage),
     });
     if (ipoSymbol !== undefined) this.set({ ipo: { symbol: ipoSymbol } });
+    if (bidId !== undefined) this.set({ bid: { id: bidId } });
     if (isSignedIn() || !needsSession(page)) {
       const navItem = pageTable[page].navItem;
       this.show(page, navItem);
@@ -244,8 +245,9 @@ export class Navigator {
   /** A step back or forward in the browser history. */
   handlePopState = (): void => {
     const path = this.host.path();
-    const { page, ipoSymbol } = pageFromPopAddress(path);
+    const { page, ipoSymbol, bidId } = pageFromPopAddress(path);
     if (ipoSymbol !== undefined) this.set({ ipo: { symbol: ipoSymbol } });
+    if (bidId !== undefined) this.set({ bid: { id: bidId } });
     if (needsSession(page) && !isSignedIn()) {
       this.keepRedirect(page, redirectNavItem(page));
       this.toLogin('replace');

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "domain/applicant_rules.h"
 #include "ipo/ipo_internal.h"
 
 namespace vellora::svc {
@@ -146,19 +147,11 @@ std::optional<std::string> cancelRefusal(std::int64_t amount) {
 }
 
 bool isUpiId(std::string_view text) {
-    // ^[a-zA-Z0-9.\-_]{2,256}@[a-zA-Z]{2,64}$
-    const auto at = text.find('@');
-    if (at == std::string_view::npos) return false;
-    const std::string_view name = text.substr(0, at);
-    const std::string_view handle = text.substr(at + 1);
-    if (name.size() < 2 || name.size() > 256 || handle.size() < 2 || handle.size() > 64) return false;
-    for (char c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') return false;
-    }
-    for (char c : handle) {
-        if (!std::isalpha(static_cast<unsigned char>(c))) return false;
-    }
-    return true;
+    // The accounts' rule, so an ID an account was saved with can always be bid with (handles such as
+    // "kotak811" carry digits); bids compare case-insensitively.
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return isValidUpi(lower);
 }
 
 UpiCheck normaliseUpi(std::string_view text) {

@@ -76,9 +76,35 @@ TEST(DownloadTest, NamesTheFileAfterTheLastPathSegment) {
     };
     for (const auto& [url, name] : cases) EXPECT_EQ(DownloadFileName(url), name) << url;
 
+    // A blob: or data: address takes the page's suggested name, never a folder or a name Windows would
+    // refuse.
+    const std::pair<const char*, const char*> suggested[] = {
+        {"Accounts_2026-12-15.xlsx", "Accounts_2026-12-15.xlsx"},
+        {"../../.bashrc", ".bashrc"},
+        {"C:\\Windows\\evil.exe", "evil.exe"},
+        {"a<b>:c\"d|e?f*.pdf", "a_b__c_d_e_f_.pdf"},
+        {"report. . ", "report"},
+        {"..", ""},
+        {"line\nbreak.csv", ""},
+        {"", ""},
+    };
+    for (const auto& [given, name] : suggested) {
+        EXPECT_EQ(SafeSuggestedFileName(given), name) << given;
+        EXPECT_EQ(DownloadFileName("blob:vellora://app/5b1c-77", given), *name != 0 ? name : "download")
+            << given;
+    }
+    EXPECT_EQ(SafeSuggestedFileName(std::string(256, 'a')), "");
+    // Without a name from the page the engine suggests the blob's id: that is no name for a user.
+    EXPECT_EQ(DownloadFileName("blob:vellora://app/a2dcac13-ed45", "a2dcac13-ed45"), "download");
+    // An address with its own name keeps it, whatever the page suggests.
+    EXPECT_EQ(DownloadFileName("vellora://app/Vellora_Accounts_SampleFile.xlsx", "other.xlsx"),
+              "Vellora_Accounts_SampleFile.xlsx");
+
     const std::filesystem::path downloads = "/home/u/Downloads";
     EXPECT_EQ(DownloadDestination("blob:vellora://app/1", downloads, "/tmp/p/x.xlsx"),
               "/home/u/Downloads/download");
+    EXPECT_EQ(DownloadDestination("blob:vellora://app/1", downloads, "/tmp/p/x.xlsx", "forms.zip"),
+              "/home/u/Downloads/forms.zip");
     EXPECT_EQ(DownloadDestination("https://x/y.pdf", std::nullopt, "/tmp/p/x.pdf"), "/tmp/p/x.pdf");
 
     RecordingDiagnostics d;

@@ -1,6 +1,8 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLayout>
 
 namespace vellora::qt {
@@ -15,6 +17,16 @@ void MainWindow::ResizeInner(int width, int height) {
     if (centralWidget() != nullptr) {
         resize(QSize(width, height) + (size() - centralWidget()->size()));
     }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // A browser prints on its own print shortcut; the engine leaves that to the program that embeds it.
+    if (event->matches(QKeySequence::Print)) {
+        event->accept();
+        emit printShortcut();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

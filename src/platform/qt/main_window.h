@@ -15,8 +15,15 @@ public:
     // Lets the next close request through (used when the application quits).
     void AllowClose() { closing_allowed_ = true; }
 
+signals:
+    // The print shortcut reached the window: the page did not claim it (pages that forbid printing cancel
+    // it).
+    void printShortcut();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The web view hands the window the key presses its page left unhandled.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool closing_allowed_ = false;

@@ -155,6 +155,7 @@ std::optional<std::string> Shell::CreateMainWindow(const WindowSettings& setting
     palette.setColor(QPalette::Window, background);
     window.setPalette(palette);
     window.setCentralWidget(view_);
+    connect(&window, &MainWindow::printShortcut, this, &Shell::OnPrintRequested);
     window.ResizeInner(settings.width, settings.height);
 
     const QUrl start = settings.start.embedded ? QUrl(ToQString(kAssetOrigin) + QStringLiteral("/index.html"))
@@ -173,7 +174,8 @@ void Shell::OnDownloadRequested(QWebEngineDownloadRequest* download) {
     const std::filesystem::path proposed =
         std::filesystem::path(download->downloadDirectory().toStdString()) /
         download->downloadFileName().toStdString();
-    const std::filesystem::path destination = DownloadDestination(url, folder, proposed);
+    const std::filesystem::path destination =
+        DownloadDestination(url, folder, proposed, download->suggestedFileName().toStdString());
     download->setDownloadDirectory(PathToQString(destination.parent_path()));
     download->setDownloadFileName(PathToQString(destination.filename()));
 

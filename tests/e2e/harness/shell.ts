@@ -24,12 +24,15 @@ export interface RunningShell {
   stop(): Promise<void>;
   alive(): boolean;
   lines(): string[];
+  /** Presses keys (xdotool's names, e.g. "ctrl+p") through the X server, as a user would. */
+  pressKeys(keys: string): Promise<void>;
 }
 
 interface ShellLib {
   startDisplay(): Promise<Display>;
   makeHome(): Home;
-  launch(options: { display: Display; home: Home; binary: string; env: Record<string, string> }): Promise<Partial<RunningShell>>;
+  launch(options: { display: Display; home: Home; binary: string; env: Record<string, string> }): Promise<Partial<RunningShell> & { child: { pid?: number } }>;
+  pressKeys(display: Display, pid: number, keys: string): Promise<void>;
 }
 
 /** The shell binary: VELLORA_SHELL, else the product shell of the build, else its fixture build. */
@@ -40,8 +43,11 @@ export function shellBinary(): string | undefined {
   );
 }
 
-/** Starts the shell with its window on `startUrl`; stop() ends the shell, its display and its home folder. */
-export async function startShell(binary: string, startUrl: string): Promise<RunningShell> {
+/**
+ * Starts the shell with its window on `startUrl` and any further settings in `env`; stop() ends the shell, its
+ * display and its home folder.
+ */
+export async function startShell(binary: string, startUrl: string, env: Record<string, string> = {}): Promise<RunningShell> {
   const libPath = path.join(repoRoot, 'tests/shell/lib/shell.mjs');
   const lib = (await import(libPath)) as ShellLib;
   const display = await lib.startDisplay();
@@ -50,9 +56,9 @@ export async function startShell(binary: string, startUrl: string): Promise<Runn
     await display.stop();
     home.remove();
   };
-  let shell: Partial<RunningShell>;
+  let shell: Awaited<ReturnType<ShellLib['launch']>>;
   try {
-    shell = await lib.launch({ display, home, binary, env: { VELLORA_DESKTOP_URL: startUrl } });
+    shell = await lib.launch({ display, home, binary, env: { ...env, VELLORA_DESKTOP_URL: startUrl } });
   } catch (error) {
     await cleanUp();
     throw error;
@@ -68,7 +74,9 @@ export async function startShell(binary: string, startUrl: string): Promise<Runn
     downloads,
     browser,
     alive,
-    lines,
+    // The shell library reads its own captured output through `this`.
+    lines: () => lines.call(shell),
+    pressKeys: (keys) => lib.pressKeys(display, shell.child.pid ?? 0, keys),
     stop: async () => {
       await stop();
       await cleanUp();

@@ -189,6 +189,14 @@ export async function windowId(display, pid) {
   return stdout.trim().split('\n').filter(Boolean)[0];
 }
 
+// Real key presses through the X server (CDP's key events never leave the page, so shortcuts the page leaves
+// to the shell need these). Without a window manager the window is given the input focus directly.
+export async function pressKeys(display, pid, keys) {
+  const id = await waitFor(() => windowId(display, pid), { what: 'the shell window' });
+  await x(display, 'xdotool', 'windowfocus', '--sync', id);
+  await x(display, 'xdotool', 'key', keys);
+}
+
 export async function x(display, command, ...args) {
   return run(command, args, { env: { ...process.env, DISPLAY: display.display } });
 }
