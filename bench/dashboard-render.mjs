@@ -15,6 +15,11 @@ const LOADS = 7;
 const KEYS = 'technologies ltd';
 const TARGET_LIST_MS = 100;
 const TARGET_KEY_MS = 16;
+const TARGET_FLOOR_RATIO = 2;
+// The rows the dashboard draws in the measured step, the rest following in the next frames: its first
+// screenful of the table (FIRST_ROWS in portal/ipo/dashboard/IpoTable.tsx) and its first two rows of cards
+// (FIRST_CARDS in portal/ipo/dashboard/Dashboard.tsx). The floor draws as many.
+const FIRST_SLICE = { list: 8, grid: 4 };
 
 // ---- the local service with its generated set: 100 open, 100 upcoming, 100 closed --------------------------------
 function startService(allowedOrigin) {
@@ -139,35 +144,82 @@ function drawFloor({ view, rows }) {
       size: `₹${money.format(r.totalIssueSize_Amount)} Cr`,
       band: `₹${r.minPrice} - ₹${r.maxPrice}`,
       lot: `Lot Size: ${r.lotSize} shares`,
+      minimum: `Min. Qty: ${r.minBidQuantity} shares`,
+      board: r.subType === 'SME' ? 'SME' : 'Mainboard',
+      allotment: dateText(r.allotmentDate),
+      listing: dateText(r.listingDate),
       amount: `₹${money.format(max * r.minBidQuantity)}`,
       dates: `${dateText(r.biddingStartDate)}-${dateText(r.biddingEndDate)}`,
     };
   };
   const host = document.querySelector('.ipod-page');
   host.querySelector('.ipod-error')?.remove();
+  const estimates = (t, className) => {
+    const list = el('dl', className);
+    for (const label of ['Est. Listing Price*', 'Est. Gain per Lot*', 'Est. Gain per Min. Application*']) {
+      const row = el('div', 'ipod-row');
+      row.append(el('dt', '', label), el('dd', 'v-figures ipod-profit', t.estimate));
+      list.append(row);
+    }
+    return list;
+  };
   if (view === 'list') {
+    // The dashboard's table cell for cell: fixed column widths, sortable headers, and in each row the name
+    // with its board badge, the premium, the three estimates, the price band with lot and minimum quantity,
+    // the key dates with allotment and listing, and the two buttons.
     const wrap = el('div', 'ipod-table-wrap');
-    const table = el('table', 'ipod-table');
+    const table = el('table', 'ipod-table ipod-table--fixed');
+    const columns = el('colgroup');
+    for (const width of [17, 10, 15, 8, 12, 9, 9, 12, 8]) {
+      const col = el('col');
+      col.style.width = `${width}%`;
+      columns.append(col);
+    }
     const head = el('tr');
-    for (const h of ['IPO Name', 'Premium Rumour*', 'Est. Listing & Gain*', 'Issue Size', 'Price Range & Lot Size', 'Amount to Invest', 'Subscribed', 'Key Dates', 'Action']) head.append(el('th', '', h));
-    table.append(el('thead'), el('tbody'));
+    const sortable = new Set(['Premium Rumour*', 'Issue Size', 'Key Dates']);
+    for (const h of ['IPO Name', 'Premium Rumour*', 'Est. Listing & Gain*', 'Issue Size', 'Price Range & Lot Size', 'Amount to Invest', 'Subscribed', 'Key Dates', 'Action']) {
+      const th = el('th', '', sortable.has(h) ? undefined : h);
+      if (sortable.has(h)) {
+        const button = el('button', 'ipod-sort-header', h);
+        button.append(el('span', 'ipod-sort-arrow', '↕'));
+        th.append(button);
+      }
+      head.append(th);
+    }
+    table.append(columns, el('thead'), el('tbody'));
     table.tHead.append(head);
     for (const r of shown) {
       const t = texts(r);
       const tr = el('tr');
       const name = el('td');
+      const nameCell = el('div', 'ipod-name-cell');
       const img = el('img', 'ipod-logo');
       img.src = r.logoUrl;
       img.alt = '';
-      name.append(img, el('span', 'ipod-title-link', t.title));
+      const nameText = el('div');
+      const tags = el('div', 'ipod-name-tags');
+      tags.append(el('span', 'ipod-board ipod-board--main', t.board));
+      nameText.append(el('span', 'ipod-title-link', t.title), tags);
+      nameCell.append(img, nameText);
+      name.append(nameCell);
+      const premium = el('td');
+      premium.append(el('span', 'v-figures ipod-profit', t.premium));
+      const estimate = el('td');
+      estimate.append(estimates(t, 'ipod-estimates ipod-estimates--compact'));
       const price = el('td');
-      price.append(el('div', 'v-figures', t.band), el('div', 'ipod-muted', t.lot));
+      price.append(el('div', 'v-figures', t.band), el('div', 'ipod-muted', t.lot), el('div', 'ipod-muted', t.minimum));
+      const subscribed = el('td');
+      subscribed.append(el('span', 'ipod-muted', '—'));
+      const dates = el('td', 'ipod-key-dates');
+      dates.append(el('div', '', t.dates), el('div', 'ipod-muted', `Allotment: ${t.allotment}`), el('div', 'ipod-muted', `Listing: ${t.listing}`));
       const actions = el('td');
-      actions.append(el('button', 'ipod-btn ipod-btn--ghost', 'View More'), el('button', 'ipod-btn ipod-btn--primary', 'Apply Now'));
-      tr.append(name, el('td', 'v-figures ipod-profit', t.premium), el('td', 'v-figures', t.estimate), el('td', 'v-figures', t.size), price, el('td', 'v-figures', t.amount), el('td', 'ipod-muted', '—'), el('td', 'ipod-key-dates', t.dates), actions);
+      const buttons = el('div', 'ipod-row-actions');
+      buttons.append(el('button', 'ipod-btn ipod-btn--ghost', 'View More'), el('button', 'ipod-btn ipod-btn--primary', 'Apply Now'));
+      actions.append(buttons);
+      tr.append(name, premium, estimate, el('td', 'v-figures', t.size), price, el('td', 'v-figures', t.amount), subscribed, dates, actions);
       table.tBodies[0].append(tr);
     }
-    wrap.append(table);
+    wrap.append(table, el('p', 'ipod-footnote', '* Estimates from the grey market premium (GMP), not a forecast.'));
     host.append(wrap);
   } else {
     const grid = el('div', 'ipod-grid');
@@ -200,17 +252,18 @@ function drawFloor({ view, rows }) {
         }
         return list;
       };
-      const estimates = rowsOf('ipod-estimates', [['Est. Listing Price*', t.estimate], ['Est. Gain per Lot*', t.estimate], ['Est. Gain per Min. Application*', t.estimate]]);
       const rowsList = rowsOf('ipod-rows', [['Lot Size', t.lot], ['Min. Bid Qty', String(r.minBidQuantity)], ['Approx. Investment', t.amount], ['Issue Size', t.size], ['Open and Close Date Range', t.dates], ['Allotment Date', t.dates], ['Subscribed', '—'], ['Listing Date', t.dates], ['IPO Type', 'Mainboard']]);
       const actions = el('footer', 'ipod-card-actions');
       actions.append(el('button', 'ipod-btn ipod-btn--ghost', 'View More'), el('button', 'ipod-btn ipod-btn--primary', 'Apply Now'));
-      card.append(head, premium, estimates, rowsList, el('p', 'ipod-footnote', '* Estimates from the grey market premium (GMP), not a forecast.'), actions);
+      card.append(head, premium, estimates(t, 'ipod-estimates'), rowsList, el('p', 'ipod-footnote', '* Estimates from the grey market premium (GMP), not a forecast.'), actions);
       grid.append(card);
     }
     host.append(grid);
   }
   void document.body.offsetHeight;
-  return performance.now() - started;
+  const ms = performance.now() - started;
+  const items = [...document.querySelectorAll(view === 'list' ? '.ipod-table tbody > tr' : '.ipod-grid > .ipod-card')];
+  return { ms, elements: items.reduce((n, item) => n + 1 + item.querySelectorAll('*').length, 0) };
 }
 
 // The site tour counts as done, so its cover does not sit over the page being measured.
@@ -242,11 +295,10 @@ async function floorRun(browser, origin, serviceOrigin, view, width) {
   }, { open, upcoming });
   const renderers = rendererPids(process.pid);
   const before = mainThreadCpuMs(renderers);
-  // The rows the dashboard draws in the measured step: its first screenful of the table, its first slice of cards.
-  const ms = await page.evaluate(drawFloor, { view, rows: 8 });
+  const { ms, elements } = await page.evaluate(drawFloor, { view, rows: FIRST_SLICE[view] });
   const cpu = mainThreadCpuMs(renderers) - before;
   await context.close();
-  return { ms, cpu };
+  return { ms, cpu, elements };
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -285,6 +337,7 @@ async function main() {
       const keyMs = [];
       const listCpu = [];
       const keyCpu = [];
+      let elements = 0;
       for (let run = 0; run < LOADS; run++) {
         const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce' });
         await context.addInitScript(tourDone);
@@ -305,6 +358,10 @@ async function main() {
         await page.waitForFunction(() => performance.getEntriesByName('ipo-dashboard:list-drawn').length > 0, null, { timeout: 30_000 });
         listCpu.push(mainThreadCpuMs(renderers) - cpuAtAnswers);
         listMs.push(await page.evaluate(() => performance.getEntriesByName('ipo-dashboard:list-drawn')[0].duration));
+        elements = await page.evaluate(({ view, rows }) => {
+          const items = [...document.querySelectorAll(view === 'list' ? '.ipod-table tbody > tr' : '.ipod-grid > .ipod-card')].slice(0, rows);
+          return items.reduce((n, item) => n + 1 + item.querySelectorAll('*').length, 0);
+        }, { view, rows: FIRST_SLICE[view] });
         const box = page.getByRole('searchbox', { name: 'Search IPOs' });
         await box.click();
         for (const key of KEYS) {
@@ -320,12 +377,14 @@ async function main() {
       }
       const floorMs = [];
       const floorCpu = [];
+      let floorElements = 0;
       for (let run = 0; run < LOADS; run++) {
         const floor = await floorRun(browser, origin, service.origin, view, width);
         floorMs.push(floor.ms);
         floorCpu.push(floor.cpu);
+        floorElements = floor.elements;
       }
-      results[view] = { listMs, keyMs, listCpu, keyCpu, floorMs, floorCpu };
+      results[view] = { listMs, keyMs, listCpu, keyCpu, floorMs, floorCpu, elements, floorElements };
     }
   } finally {
     await browser.close();
@@ -353,10 +412,17 @@ async function main() {
     }
   }
   console.log('');
-  console.log(`${'against the floor (target at most 2x)'.padEnd(48)} ${'wall'.padStart(8)} ${'cpu'.padStart(8)}`);
+  console.log(`answers → list drawn against the floor (same rows as plain DOM, same run); target at most ${TARGET_FLOOR_RATIO}x the floor and under ${TARGET_LIST_MS} ms`);
+  console.log(`${'view'.padEnd(6)} ${'rows'.padStart(4)} ${'elements dash/floor'.padStart(20)} ${'dash ms'.padStart(8)} ${'floor ms'.padStart(8)} ${'wall ratio'.padStart(10)} ${'cpu ratio'.padStart(10)}  verdict`);
   for (const [view, r] of Object.entries(results)) {
+    const wall = median(r.listMs) / median(r.floorMs);
+    const cpu = median(r.listCpu) / median(r.floorCpu);
+    const verdict = [
+      wall <= TARGET_FLOOR_RATIO ? `within ${TARGET_FLOOR_RATIO}x` : `over ${TARGET_FLOOR_RATIO}x`,
+      median(r.listMs) < TARGET_LIST_MS ? `under ${TARGET_LIST_MS} ms` : `over ${TARGET_LIST_MS} ms`,
+    ].join(', ');
     console.log(
-      `${`${view} view: dashboard ÷ floor`.padEnd(48)} ${(median(r.listMs) / median(r.floorMs)).toFixed(2).padStart(7)}x ${(median(r.listCpu) / median(r.floorCpu)).toFixed(2).padStart(7)}x`,
+      `${view.padEnd(6)} ${String(FIRST_SLICE[view]).padStart(4)} ${`${r.elements}/${r.floorElements}`.padStart(20)} ${fmt(median(r.listMs)).padStart(8)} ${fmt(median(r.floorMs)).padStart(8)} ${`${wall.toFixed(2)}x`.padStart(10)} ${`${cpu.toFixed(2)}x`.padStart(10)}  ${verdict}`,
     );
   }
 }

@@ -42,8 +42,11 @@ function withKeys(cards: IpoCard[]): [string, IpoCard][] {
   });
 }
 
-// About two screenfuls of cards; the rest follow in the next frames.
-const FIRST_CARDS = 8;
+// The first two rows of cards: what a screen shows and the row below it; the rest follow in the next
+// frames. A card is taller than half a screen, so more would only be drawn off screen while the user waits.
+const FIRST_CARDS = 4;
+// Cards added in each following frame.
+const MORE_CARDS = 8;
 
 /** How many cards of a new list to draw at once: no more than were on screen, and at least a screenful. */
 const firstSlice = (previousCount: number, length: number): number =>
@@ -61,7 +64,7 @@ function Grid({ cards, admin, onApply }: { cards: IpoCard[]; admin: boolean; onA
   useEffect(() => {
     if (count >= cards.length) return;
     const frame = requestAnimationFrame(() =>
-      startTransition(() => setShown((s) => (s.cards === cards ? { cards, count: s.count + FIRST_CARDS } : s))),
+      startTransition(() => setShown((s) => (s.cards === cards ? { cards, count: s.count + MORE_CARDS } : s))),
     );
     return () => cancelAnimationFrame(frame);
   }, [cards, count]);

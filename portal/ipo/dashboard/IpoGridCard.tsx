@@ -3,16 +3,16 @@ import { DASH, isClosingWarning, type IpoCard } from '../rules';
 import { adminIdOf, CLOSING_WARNING_TEXT, subscriptionIdOf, viewDetails } from './actions';
 import { useTilt } from './motion';
 import {
-  AllotmentStatus,
-  BoardBadge,
+  allotmentStatus,
+  boardBadge,
   Countdown,
   CountUpText,
-  DetailsLink,
+  detailsLink,
   ESTIMATE_FOOTNOTE,
-  Estimates,
-  ListingPrice,
+  estimatesList,
+  listingPriceText,
   Logo,
-  MultiplesText,
+  multiplesText,
   premiumOf,
   StatusChip,
 } from './parts';
@@ -26,9 +26,10 @@ interface Props {
   onApply: (card: IpoCard) => void;
 }
 
-function Row({ label, value }: { label: string; value: ReactNode }) {
+/** A label and its value ("—" when empty); a function, not a component: a card has ten of them. */
+function row(label: string, value: ReactNode) {
   return (
-    <div className="ipod-row">
+    <div key={label} className="ipod-row">
       <dt>{label}</dt>
       <dd>{value === '' ? DASH : value}</dd>
     </div>
@@ -63,7 +64,7 @@ export const IpoGridCard = memo(function IpoGridCard({ card, index, admin, onApp
         <Logo card={card} />
         <div className="ipod-card-heading">
           <h3 className="ipod-card-title">
-            <DetailsLink card={card} />
+            {detailsLink(card)}
           </h3>
           {adminId !== undefined && <span className="ipod-id-tag">ID: {adminId}</span>}
           <p className="ipod-muted">{card.dateRange}</p>
@@ -86,23 +87,23 @@ export const IpoGridCard = memo(function IpoGridCard({ card, index, admin, onApp
         </div>
       </div>
 
-      <Estimates card={card} />
+      {estimatesList(card)}
 
       <dl className="ipod-rows">
-        <Row label="Lot Size" value={card.record.lotSize !== undefined ? `${card.record.lotSize} shares` : DASH} />
-        <Row label="Min. Bid Qty" value={card.minBidQuantity} />
-        <Row label="Approx. Investment" value={card.approximateInvestment} />
-        {card.issueSizeDisplay !== undefined && <Row label="Issue Size" value={card.issueSizeDisplay} />}
-        {!closed && <Row label="Open and Close Date Range" value={card.dateRange} />}
-        {!closed && <Row label="Allotment Date" value={card.allotmentDate} />}
-        {status !== 'UPCOMING' && <Row label="Subscribed" value={<MultiplesText multiples={multiples} />} />}
-        {closed && <Row label="Allotment" value={<AllotmentStatus card={card} />} />}
-        <Row label="Listing Date" value={card.listingDate} />
-        {closed && <Row label="Listing Price" value={<ListingPrice card={card} />} />}
+        {row('Lot Size', card.record.lotSize !== undefined ? `${card.record.lotSize} shares` : DASH)}
+        {row('Min. Bid Qty', card.minBidQuantity)}
+        {row('Approx. Investment', card.approximateInvestment)}
+        {card.issueSizeDisplay !== undefined && row('Issue Size', card.issueSizeDisplay)}
+        {!closed && row('Open and Close Date Range', card.dateRange)}
+        {!closed && row('Allotment Date', card.allotmentDate)}
+        {status !== 'UPCOMING' && row('Subscribed', multiplesText(multiples))}
+        {closed && row('Allotment', allotmentStatus(card))}
+        {row('Listing Date', card.listingDate)}
+        {closed && row('Listing Price', listingPriceText(card))}
         <div className="ipod-row">
           <dt>IPO Type</dt>
           <dd>
-            <BoardBadge card={card} />
+            {boardBadge(card)}
           </dd>
         </div>
       </dl>

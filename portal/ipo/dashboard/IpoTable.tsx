@@ -3,16 +3,16 @@ import { DASH, isClosingWarning, type IpoCard } from '../rules';
 import { adminIdOf, APPLY_WARNING_TOOLTIP, CLOSING_SOON_LINE, subscriptionIdOf, viewDetails } from './actions';
 import { headerDirection, type Metric, type Tab } from './model';
 import {
-  AllotmentStatus,
-  BoardBadge,
+  allotmentStatus,
+  boardBadge,
   Countdown,
   CountUpText,
-  DetailsLink,
+  detailsLink,
   ESTIMATE_FOOTNOTE,
-  Estimates,
-  ListingPrice,
+  estimatesList,
+  listingPriceText,
   Logo,
-  MultiplesText,
+  multiplesText,
   premiumOf,
 } from './parts';
 import { useMultiples } from './subscriptions';
@@ -40,9 +40,9 @@ const IpoRow = memo(function IpoRow({ card, index, tab, admin, onApply }: RowPro
         <div className="ipod-name-cell">
           {card.companyLogoUrl !== '' && <Logo card={card} />}
           <div>
-            <DetailsLink card={card} />
+            {detailsLink(card)}
             <div className="ipod-name-tags">
-              <BoardBadge card={card} />
+              {boardBadge(card)}
               {adminId !== undefined && <span className="ipod-id-tag">ID: {adminId}</span>}
             </div>
           </div>
@@ -53,11 +53,11 @@ const IpoRow = memo(function IpoRow({ card, index, tab, admin, onApply }: RowPro
       </td>
       {closedTab ? (
         <td>
-          <ListingPrice card={card} />
+          {listingPriceText(card)}
         </td>
       ) : (
         <td>
-          <Estimates card={card} compact />
+          {estimatesList(card, true)}
         </td>
       )}
       <td className="v-figures">{card.issueSizeDisplay ?? DASH}</td>
@@ -67,11 +67,11 @@ const IpoRow = memo(function IpoRow({ card, index, tab, admin, onApply }: RowPro
         <div className="ipod-muted">Min. Qty: {card.minBidQuantity} shares</div>
       </td>
       {!closedTab && <td className="v-figures">{card.approximateInvestment}</td>}
-      <td>{status === 'UPCOMING' ? <span className="ipod-muted">{DASH}</span> : <MultiplesText multiples={multiples} />}</td>
+      <td>{status === 'UPCOMING' ? <span className="ipod-muted">{DASH}</span> : multiplesText(multiples)}</td>
       {closedTab ? (
         <>
           <td>
-            <AllotmentStatus card={card} />
+            {allotmentStatus(card)}
           </td>
           <td>{card.listingDate}</td>
         </>

@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import noIpo from '../assets/no-ipo.svg';
 import { settings } from '../../core/config';
 import { Dialog } from '../../core/widgets';
@@ -69,8 +70,11 @@ export function StoreBadges() {
   );
 }
 
-/** Applying before an IPO opens: when it opens, and a "Close" button (a click outside closes it too). */
-export function NotYetOpenDialog({ card, onClose }: { card: IpoCard | null; onClose: () => void }) {
+/**
+ * Applying before an IPO opens: when it opens, and a "Close" button (a click outside closes it too).
+ * Memoised: the page renders it, closed, with each of its own renders (each keystroke too).
+ */
+export const NotYetOpenDialog = memo(function NotYetOpenDialog({ card, onClose }: { card: IpoCard | null; onClose: () => void }) {
   return (
     <Dialog
       open={card !== null}
@@ -87,7 +91,7 @@ export function NotYetOpenDialog({ card, onClose }: { card: IpoCard | null; onCl
       onClose={onClose}
     />
   );
-}
+});
 
 /** The lists could not be read: what happened, and a way to try again (the page also retries by itself). */
 export function LoadError({ text, onRetry }: { text: string; onRetry: () => void }) {

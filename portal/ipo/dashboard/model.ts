@@ -62,8 +62,10 @@ export const byEndDescending = <T extends IpoCard>(cards: T[]): T[] => sortByKey
 export function buildActiveCards(records: IpoRecord[], now: number = marketNow()): ActiveCard[] {
   return byStartAscending(
     records.map((record, i) => {
-      const card = toIpoCard(record, i, { now });
-      return { ...card, loadStatus: card.status };
+      // Set on the card itself: a copy would read, and so format, every display text of every card.
+      const card = toIpoCard(record, i, { now }) as ActiveCard;
+      card.loadStatus = card.status;
+      return card;
     }),
   );
 }

@@ -66,14 +66,17 @@ export function signedRupees(value: number): string {
   return value > 0 ? `+${text}` : value < 0 ? `-${text}` : text;
 }
 
+// The pieces below hold no state: they are called as functions, so a card or row of the list costs no
+// component of its own for each of them.
+
 /** The listing price with its gain, signed and coloured. */
-export function ListingPrice({ card }: { card: IpoCard }) {
+export function listingPriceText(card: IpoCard) {
   const tone = toneOf(card.listingPrice === undefined ? undefined : card.listingPrice_Percentage);
   return <span className={`v-figures ipod-${tone}`}>{formatListingPrice(card.listingPrice, card.listingPrice_Percentage)}</span>;
 }
 
 /** "12.45x" and the retail multiple, or "—" while unknown. */
-export function MultiplesText({ multiples }: { multiples: Multiples | undefined }) {
+export function multiplesText(multiples: Multiples | undefined) {
   if (!multiples || multiples.total === undefined) return <span className="ipod-muted">{DASH}</span>;
   return (
     <span className="v-figures">
@@ -102,7 +105,7 @@ export function AllotmentLink({ card }: { card: IpoCard }) {
 }
 
 /** Allotment date and whether the registrar has published it. */
-export function AllotmentStatus({ card }: { card: IpoCard }) {
+export function allotmentStatus(card: IpoCard) {
   return (
     <span className="ipod-allotment">
       <span>{card.allotmentDate}</span>{' '}
@@ -120,7 +123,7 @@ export function AllotmentStatus({ card }: { card: IpoCard }) {
 }
 
 /** Listing price and gains the GMP implies, labelled as estimates; nothing without a GMP. */
-export function Estimates({ card, compact = false }: { card: IpoCard; compact?: boolean }) {
+export function estimatesList(card: IpoCard, compact = false) {
   const e = card.estimates;
   if (!e) return compact ? <span className="ipod-muted">{DASH}</span> : null;
   const rows: Array<[string, string, Tone]> = [['Est. Listing Price', formatRupees(e.listingPrice), 'neutral']];
@@ -151,7 +154,7 @@ export const CountUpText = memo(function CountUpText({ text, className }: { text
   );
 });
 
-export function DetailsLink({ card }: { card: IpoCard }) {
+export function detailsLink(card: IpoCard) {
   const onKey = (event: KeyboardEvent) => {
     if (event.key === 'Enter' || event.key === ' ') {
       event.preventDefault();
@@ -196,6 +199,6 @@ export function Logo({ card }: { card: IpoCard }) {
   );
 }
 
-export const BoardBadge = ({ card }: { card: IpoCard }) => (
+export const boardBadge = (card: IpoCard) => (
   <span className={`ipod-board ipod-board--${card.type.toLowerCase()}`}>{card.type === 'SME' ? 'SME' : 'Mainboard'}</span>
 );

@@ -77,32 +77,99 @@ export function exchangeNames(exchange: string | undefined): string {
 const idText = (value: string | number | undefined): string | undefined =>
   value === undefined ? undefined : String(value);
 
+/** The card's display texts: formatted only once one of them is read. */
+interface CardTexts {
+  approximateInvestment: string;
+  issueSizeDisplay: string | undefined;
+  openDate: string;
+  closeDate: string;
+  dateRange: string;
+  allotmentDate: string;
+  listingDate: string;
+  listingPriceDisplay: string;
+  estimates: GmpEstimates | undefined;
+  searchText: string;
+}
+
+function cardTexts(record: IpoRecord, title: string): CardTexts {
+  const { maxPrice, minBidQuantity: minBid, biddingStartDate: start, biddingEndDate: end } = record;
+  const issueSize = record.totalIssueSize_Amount;
+  return {
+    approximateInvestment: maxPrice !== undefined && minBid !== undefined ? formatRupees(maxPrice * minBid) : DASH,
+    issueSizeDisplay: issueSize !== undefined ? formatCrores(issueSize) : undefined,
+    openDate: formatOrdinalDate(start),
+    closeDate: formatOrdinalDate(end),
+    dateRange: formatDateRange(start, end),
+    allotmentDate: formatOrdinalDate(record.allotmentDate ?? record.t1ModStartDate),
+    listingDate: formatOrdinalDate(record.listingDate ?? record.t1ModEndDate),
+    listingPriceDisplay: formatListingPrice(record.listingPrice, record.listingPrice_Percentage),
+    estimates: gmpEstimates(record),
+    searchText: [title, record.symbol ?? '', exchangeNames(record.exchange)].join(' ').toLowerCase(),
+  };
+}
+
+/**
+ * A list holds a few hundred cards but draws a screenful, so a card's display texts are formatted when one
+ * of them is first read, not when the card is made. They are ordinary enumerable fields to every reader:
+ * spreading, cloning or serialising a card reads them like the others.
+ */
 export function toIpoCard(record: IpoRecord, position: number, options: CardOptions = {}): IpoCard {
   const board = boardOf(record.subType);
   const { minPrice, maxPrice, minBidQuantity: minBid, biddingStartDate: start, biddingEndDate: end } = record;
-  const issueSize = record.totalIssueSize_Amount;
   const status: IpoStatus = options.closed
     ? 'CLOSED'
     : ipoStatus(
         { biddingStartDate: start, biddingEndDate: end, hint: record.status, board, dailyEndTime: record.dailyEndTime },
         options.now ?? marketNow(),
       );
-  return {
+  const title = ipoTitle(record);
+  let formatted: CardTexts | undefined;
+  const texts = (): CardTexts => (formatted ??= cardTexts(record, title));
+  const card: IpoCard = {
     id: idText(record.ipoId) ?? idText(record.id) ?? record.symbol ?? String(position),
-    title: ipoTitle(record),
+    title,
     exchange: record.exchange ?? '',
     companyLogoUrl: record.logoUrl ?? '',
     status,
     type: board,
     priceBand: minPrice !== undefined && maxPrice !== undefined ? `₹${minPrice} - ₹${maxPrice}` : DASH,
     minBidQuantity: minBid !== undefined ? String(minBid) : DASH,
-    approximateInvestment: maxPrice !== undefined && minBid !== undefined ? formatRupees(maxPrice * minBid) : DASH,
-    ...(issueSize !== undefined ? { issueSizeDisplay: formatCrores(issueSize) } : {}),
-    openDate: formatOrdinalDate(start),
-    closeDate: formatOrdinalDate(end),
-    dateRange: formatDateRange(start, end),
-    allotmentDate: formatOrdinalDate(record.allotmentDate ?? record.t1ModStartDate),
-    listingDate: formatOrdinalDate(record.listingDate ?? record.t1ModEndDate),
+    get approximateInvestment() {
+      return texts().approximateInvestment;
+    },
+    set approximateInvestment(value) {
+      texts().approximateInvestment = value;
+    },
+    get openDate() {
+      return texts().openDate;
+    },
+    set openDate(value) {
+      texts().openDate = value;
+    },
+    get closeDate() {
+      return texts().closeDate;
+    },
+    set closeDate(value) {
+      texts().closeDate = value;
+    },
+    get dateRange() {
+      return texts().dateRange;
+    },
+    set dateRange(value) {
+      texts().dateRange = value;
+    },
+    get allotmentDate() {
+      return texts().allotmentDate;
+    },
+    set allotmentDate(value) {
+      texts().allotmentDate = value;
+    },
+    get listingDate() {
+      return texts().listingDate;
+    },
+    set listingDate(value) {
+      texts().listingDate = value;
+    },
     biddingStartDate: start,
     biddingEndDate: end,
     dailyEndTime: record.dailyEndTime,
@@ -110,10 +177,25 @@ export function toIpoCard(record: IpoRecord, position: number, options: CardOpti
     gmpPercentage: record.gmp.percentage,
     listingPrice: record.listingPrice,
     listingPrice_Percentage: record.listingPrice_Percentage,
-    listingPriceDisplay: formatListingPrice(record.listingPrice, record.listingPrice_Percentage),
-    estimates: gmpEstimates(record),
+    get listingPriceDisplay() {
+      return texts().listingPriceDisplay;
+    },
+    set listingPriceDisplay(value) {
+      texts().listingPriceDisplay = value;
+    },
+    get estimates() {
+      return texts().estimates;
+    },
+    set estimates(value) {
+      texts().estimates = value;
+    },
     allotmentOut: record.isAllotmentOut,
-    searchText: [ipoTitle(record), record.symbol ?? '', exchangeNames(record.exchange)].join(' ').toLowerCase(),
+    get searchText() {
+      return texts().searchText;
+    },
+    set searchText(value) {
+      texts().searchText = value;
+    },
     premium: DASH,
     symbol: record.symbol,
     isin: record.isin,
@@ -121,4 +203,16 @@ export function toIpoCard(record: IpoRecord, position: number, options: CardOpti
     ipoId: record.ipoId,
     record,
   };
+  // Only a card with a known issue size has the field at all.
+  if (record.totalIssueSize_Amount !== undefined) {
+    Object.defineProperty(card, 'issueSizeDisplay', {
+      enumerable: true,
+      configurable: true,
+      get: () => texts().issueSizeDisplay,
+      set: (value: string) => {
+        texts().issueSizeDisplay = value;
+      },
+    });
+  }
+  return card;
 }

@@ -280,6 +280,15 @@ describe('records', () => {
       premium: '—',
       record: read,
     });
+    // The texts are formatted on first read, yet every copy of the card (a spread, the history entry's clone,
+    // a serialised payload) carries them as plain values; and a page may still set one.
+    const texts = { dateRange: '12th Aug-14th Aug 2025', issueSizeDisplay: '₹1,250.00 Cr', approximateInvestment: '₹5,47,200' };
+    expect({ ...card }).toMatchObject(texts);
+    expect(structuredClone(card)).toMatchObject(texts);
+    expect(JSON.parse(JSON.stringify(card))).toMatchObject(texts);
+    const edited = toIpoCard(read, 3, { now: at('2025-08-13T10:00:00') });
+    edited.dateRange = 'changed';
+    expect({ ...edited, status: 'CLOSED' }).toMatchObject({ dateRange: 'changed', openDate: '12th Aug 2025' });
     // One spelling of each field, and the record typed rather than as received.
     expect(card).not.toHaveProperty('gmP_value');
     expect(card).not.toHaveProperty('originalData');

@@ -13,6 +13,7 @@ interface Display {
 interface Home {
   /** The Downloads folder of the shell's home, where its downloads land. */
   downloads: string;
+  notifications(): string[];
   remove(): void;
 }
 
@@ -26,13 +27,34 @@ export interface RunningShell {
   lines(): string[];
   /** Presses keys (xdotool's names, e.g. "ctrl+p") through the X server, as a user would. */
   pressKeys(keys: string): Promise<void>;
+  /** Each desktop notification the shell presented, as "title<TAB>body", in order. */
+  notifications(): string[];
+  /** Closes the window as a user would (the shell hides it and runs on); resolves once it is off the screen. */
+  hide(): Promise<void>;
+  /**
+   * Ends Playwright's connection, leaving the shell running. While Playwright is attached the engine keeps the page
+   * visible whatever the window does (Playwright's focus emulation holds it so), so a page that must see itself
+   * hidden has to be left alone for that while.
+   */
+  detach(): Promise<void>;
+  /** Connects again after detach(); answers the page (the one `page` named is gone with the old connection). */
+  attach(): Promise<Page>;
 }
+
+type LaunchedShell = Partial<Pick<RunningShell, 'page' | 'browser' | 'stop' | 'alive' | 'lines'>> & {
+  child: { pid?: number };
+  connect?: () => Promise<void>;
+};
 
 interface ShellLib {
   startDisplay(): Promise<Display>;
   makeHome(): Home;
-  launch(options: { display: Display; home: Home; binary: string; env: Record<string, string> }): Promise<Partial<RunningShell> & { child: { pid?: number } }>;
+  launch(options: { display: Display; home: Home; binary: string; env: Record<string, string> }): Promise<LaunchedShell>;
   pressKeys(display: Display, pid: number, keys: string): Promise<void>;
+  windowId(display: Display, pid: number): Promise<string | undefined>;
+  closeWindow(display: Display, id: string): Promise<unknown>;
+  mapState(display: Display, id: string): Promise<string>;
+  waitFor<T>(check: () => Promise<T> | T, options?: { timeout?: number; what?: string }): Promise<NonNullable<T>>;
 }
 
 /** The shell binary: VELLORA_SHELL, else the product shell of the build, else its fixture build. */
@@ -77,6 +99,21 @@ export async function startShell(binary: string, startUrl: string, env: Record<s
     // The shell library reads its own captured output through `this`.
     lines: () => lines.call(shell),
     pressKeys: (keys) => lib.pressKeys(display, shell.child.pid ?? 0, keys),
+    notifications: () => home.notifications(),
+    hide: async () => {
+      const pid = shell.child.pid ?? 0;
+      const id = await lib.waitFor(() => lib.windowId(display, pid), { what: 'the shell window' });
+      await lib.closeWindow(display, id);
+      await lib.waitFor(async () => (await lib.mapState(display, id)) === 'IsUnMapped', { what: 'the window to hide' });
+    },
+    detach: async () => {
+      await shell.browser?.close();
+    },
+    attach: async () => {
+      await shell.connect?.();
+      if (!shell.page) throw new Error('e2e: no page after connecting to the shell again');
+      return shell.page;
+    },
     stop: async () => {
       await stop();
       await cleanUp();

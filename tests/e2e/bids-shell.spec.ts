@@ -1,0 +1,143 @@
+// The bids page inside the real desktop shell (Chromium 102, driven with DOM calls): a bid that changes while the
+// window is closed to the tray reaches the user as a desktop notification, recorded by the shell's test setting.
+import type { Page } from '@playwright/test';
+import { accountSeed, adminMobile, apiToken, createAccount, createIpo, expect, indiaDay, placeBid, stack, test, uniqueMobile } from './fixtures';
+import { type RunningShell, shellBinary, startShell } from './harness/shell';
+
+/** The offset that puts the service clock at `hh:mm` India time on `day` (year-month-day). */
+function offsetTo(day: string, hh: number, mm: number): number {
+  return Date.parse(`${day}T${String(hh).padStart(2, '0')}:${String(mm).padStart(2, '0')}:00+05:30`) - Date.now();
+}
+
+/** The first of the next `days` India days (from today) that has a bidding window, Monday to Friday. */
+function firstWeekday(days: number): string {
+  for (let i = 0; i < days; i += 1) {
+    const day = indiaDay(i);
+    const weekday = new Date(`${day}T12:00:00Z`).getUTCDay();
+    if (weekday !== 0 && weekday !== 6) return day;
+  }
+  throw new Error('e2e: no weekday ahead');
+}
+
+async function waitFor(page: Page, what: string, check: (arg: string) => boolean, arg = ''): Promise<void> {
+  try {
+    await page.waitForFunction(check, arg, { timeout: 20_000 });
+  } catch (error) {
+    const seen = await page.evaluate(() => `${window.location.pathname}: ${document.body.innerText.slice(0, 600)}`);
+    throw new Error(`waited for ${what}; the shell shows ${seen}`, { cause: error });
+  }
+}
+
+/** The status badge of the only bid card. */
+const badge = () => document.querySelector('article.bids-card .bid-badge')?.textContent?.trim() ?? '';
+
+// The bids page polls every 30 seconds from the moment the list is shown; a little more covers a busy machine.
+const POLL_MS = 30_000;
+const POLL_SLACK_MS = 10_000;
+
+interface HiddenChange {
+  shell: RunningShell;
+  page: Page;
+  ipoName: string;
+  /** Notification.permission as the page saw it in the shell. */
+  permission: string;
+  /** Every counter title the page showed while the shell was detached, as "<document.hidden>:<title>". */
+  titles: string[];
+}
+
+/**
+ * A user's PENDING bid on the bids page in the shell; the user closes the window, the exchange takes the bid and
+ * the page's next poll happens while the window is hidden. Answers with the shell attached again.
+ */
+async function bidChangesWhileHidden(binary: string, serviceClock: (offsetMs: number) => Promise<void>, waitForPoll: (shell: RunningShell) => Promise<void>): Promise<HiddenChange> {
+  // The IPO is open from yesterday to the day after tomorrow; one of those three days is a weekday.
+  const ipo = await createIpo(await apiToken(adminMobile));
+  const day = firstWeekday(3);
+  // Before the day's bidding window the bid waits, PENDING.
+  await serviceClock(offsetTo(day, 8, 0));
+  const mobile = uniqueMobile();
+  const token = await apiToken(mobile);
+  const account = await createAccount(token, accountSeed(47, { nickname: 'Shell Bidder' }));
+  await placeBid(token, ipo.ipoId, String(account.id), 100, 150);
+
+  const shell = await startShell(binary, `${stack.portalOrigin}/login`);
+  try {
+    let { page } = shell;
+    await page.evaluate(
+      ([t, m]) => {
+        localStorage.setItem('authToken', t);
+        localStorage.setItem('auth', '1');
+        localStorage.setItem('mobileNumber', m);
+        localStorage.setItem('siteTourCompleted', '1');
+      },
+      [token, mobile] as const,
+    );
+    await page.goto(`${stack.portalOrigin}/bids`);
+    await waitFor(page, 'the IPO in the list', (name) => [...document.querySelectorAll('aside button')].some((b) => b.textContent?.includes(name)), ipo.name);
+    await page.evaluate((name) => [...document.querySelectorAll<HTMLElement>('aside button')].find((b) => b.textContent?.includes(name))?.click(), ipo.name);
+    await waitFor(page, 'the pending bid', () => document.querySelector('article.bids-card .bid-badge')?.textContent?.trim() === 'PENDING');
+    const shownAt = Date.now();
+    const permission = await page.evaluate(() => Notification.permission);
+    // Coming back to the page clears the counter at once, so the titles it shows meanwhile are kept in the page.
+    await page.evaluate(() => {
+      const seen: string[] = [];
+      (window as unknown as { counterTitles: string[] }).counterTitles = seen;
+      new MutationObserver(() => {
+        if (/^\(\d+\) /.test(document.title)) seen.push(`${String(document.hidden)}:${document.title}`);
+      }).observe(document.head, { subtree: true, childList: true, characterData: true });
+    });
+
+    // The user closes the window (the shell goes to the tray); the exchange takes the bid and the mandate is
+    // answered, all before the page's next poll.
+    await shell.detach();
+    await shell.hide();
+    await serviceClock(offsetTo(day, 10, 5));
+    expect(Date.now() - shownAt).toBeLessThan(POLL_MS);
+    await waitForPoll(shell);
+    const wait = shownAt + POLL_MS + POLL_SLACK_MS - Date.now();
+    if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
+
+    page = await shell.attach();
+    const titles = await page.evaluate(() => (window as unknown as { counterTitles: string[] }).counterTitles);
+    return { shell, page, ipoName: ipo.name, permission, titles };
+  } catch (error) {
+    await shell.stop();
+    throw error;
+  }
+}
+
+test('in the desktop shell a bid that changes while the window is hidden is counted in the page title', async ({ serviceClock }) => {
+  const binary = shellBinary();
+  test.skip(!binary, 'no desktop shell has been built (build/bin/vellora)');
+  test.setTimeout(150_000);
+  const { shell, page, titles } = await bidChangesWhileHidden(binary ?? '', serviceClock, async () => undefined);
+  try {
+    // The poll ran while the page knew itself hidden (a closed window hides the page in the shell's engine).
+    expect(titles[0]).toMatch(/^true:\(1\) /);
+    expect(await page.evaluate(badge)).toBe('SUCCESS');
+    expect(shell.alive()).toBe(true);
+  } finally {
+    await shell.stop();
+  }
+});
+
+// The shell grants notifications to its embedded portal's origin (vellora://app) only and refuses every other one;
+// here the portal is served from the test stack's own loopback origin, so the page's permission is "denied" and
+// no notification can be presented. Runs once the shell also trusts the origin of its start-address setting
+// (VELLORA_DESKTOP_URL), as its navigation rule already does.
+test.fixme('in the desktop shell a bid that changes while the window is hidden raises a desktop notification', async ({ serviceClock }) => {
+  const binary = shellBinary();
+  test.skip(!binary, 'no desktop shell has been built (build/bin/vellora)');
+  test.setTimeout(150_000);
+  const { shell, page, ipoName, permission } = await bidChangesWhileHidden(binary ?? '', serviceClock, async (running) => {
+    await expect.poll(() => running.notifications().length, { timeout: POLL_MS + POLL_SLACK_MS }).toBeGreaterThan(0);
+  });
+  try {
+    expect(permission).toBe('granted');
+    expect(shell.notifications()).toEqual([`${ipoName} — Success\tBid placed successfully`]);
+    expect(await page.evaluate(badge)).toBe('SUCCESS');
+    expect(shell.alive()).toBe(true);
+  } finally {
+    await shell.stop();
+  }
+});
