@@ -9,7 +9,7 @@ import globals from 'globals';
 // - a feature reaches another feature only through that feature's index.ts;
 // - pages (<feature>/pages/*) are imported by app/ alone (as lazy chunks);
 // - no import cycles anywhere.
-const features = ['signin', 'profile', 'catalogues', 'admin', 'ipo', 'accounts', 'bids', 'forms'];
+const features = ['signin', 'profile', 'catalogues', 'admin', 'ipo', 'accounts', 'bids', 'forms', 'allotment'];
 
 const boundaryZones = [
   {

@@ -17,7 +17,7 @@ export const pages: PageRegistry = {
   'apply-ipo': lazy(() => import('../bids/pages/ApplyPage')),
   'edit-bid': lazy(() => import('../bids/pages/EditBidPage')),
   'view-bid': lazy(() => import('../bids/pages/ViewBidPage')),
-  allotment: null,
+  allotment: lazy(() => import('../allotment/pages/AllotmentPage')),
   calendar: lazy(() => import('../ipo/pages/Calendar')),
   'form-print': lazy(() => import('../forms/pages/FormPrintPage')),
   profile: lazy(() => import('../profile/pages/ProfilePage')),

@@ -71,7 +71,7 @@ export const api: ServiceClient = {
 
 /** Adds operations to a namespace. Plugging the same name twice is a programming error and throws. */
 export function plugOperations<K extends Namespace>(namespace: K, operations: Partial<ServiceClient[K]>): void {
-  const target = api[namespace] as Record<string, unknown>;
+  const target = api[namespace] as unknown as Record<string, unknown>;
   for (const [name, operation] of Object.entries(operations as Record<string, unknown>)) {
     if (name in target && target[name] !== operation) {
       throw new Error(`service client: ${namespace}.${name} is already plugged in`);

@@ -1,0 +1,187 @@
+// Drives the allotment page in Chromium against the local service while it checks the 100 PANs of one family, and
+// prints the longest frame the page drew meanwhile (the gap between two animation frames, and the longest long
+// task) beside the 50 ms target. The family's PANs have no application in the IPO, so every answer is the
+// registrar's "found without an application" and the results grow by one row per answer.
+// Usage: node allotment-portal.mjs <ui dir to build into> <vellora-service binary>
+import { execFileSync, spawn } from 'node:child_process';
+import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const uiDir = path.resolve(process.argv[2] ?? 'ui');
+const serviceBinary = path.resolve(process.argv[3] ?? 'build/bin/vellora-service');
+const PANS = 100;
+const RUNS = 3;
+const IPO = 'Ganga Pipes and Fittings Ltd (GANGAPIPES)';
+const TARGET_FRAME_MS = 50;
+
+function startService(allowedOrigin, dataDir) {
+  const child = spawn(serviceBinary, ['--port', '0', '--data-dir', dataDir, '--allowed-origins', allowedOrigin, '--otp-send-limit', '1000'], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const stop = () => child.kill('SIGTERM');
+  return new Promise((resolve, reject) => {
+    let text = '';
+    child.stdout.on('data', (chunk) => {
+      text += chunk;
+      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(text);
+      if (match) resolve({ origin: match[1], stop });
+    });
+    child.on('exit', (code) => reject(new Error(`vellora-service ended with ${code} before listening`)));
+  });
+}
+
+function servePortal() {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.woff2': 'font/woff2' };
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url ?? '/', 'http://x');
+    let file = path.resolve(uiDir, '.' + decodeURIComponent(url.pathname));
+    if (!file.startsWith(uiDir + path.sep) || !existsSync(file) || !statSync(file).isFile()) file = path.join(uiDir, 'index.html');
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function signIn(api, dataDir, mobile) {
+  const headers = { 'Content-Type': 'application/json', Accept: '*/*' };
+  const sent = await fetch(`${api}/Auth/request-otp`, { method: 'POST', headers, body: JSON.stringify({ mobile }) });
+  if (!sent.ok) throw new Error(`request-otp: ${sent.status}`);
+  const outbox = readFileSync(path.join(dataDir, 'sms-outbox.txt'), 'utf8').split('\n').filter((l) => l.includes(mobile));
+  const code = /(?<!\d)\d{6}(?!\d)/.exec((outbox.at(-1) ?? '').split(mobile).join(' '))?.[0];
+  const verified = await fetch(`${api}/Auth/verify-otp`, { method: 'POST', headers, body: JSON.stringify({ mobile, otp: code, deviceInfo: 'bench' }) });
+  const token = (await verified.json())?.data?.token;
+  if (!token) throw new Error('verify-otp gave no token');
+  return token;
+}
+
+const first = ['Aarav', 'Meera', 'Kabir', 'Isha', 'Rohan', 'Tara', 'Vikram', 'Nisha', 'Arjun', 'Diya'];
+const last = ['Sharma', 'Iyer', 'Rao', 'Das', 'Menon', 'Gupta', 'Nair'];
+const L = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+
+async function seed(api, token) {
+  const items = Array.from({ length: PANS }, (_, n) => ({
+    fullName: `${first[n % first.length]} ${last[Math.floor(n / first.length) % last.length]}`,
+    depositoryType: 'CDSL',
+    paN_Base64: `BE${L[n % 26]}P${L[Math.floor(n / 26) % 26]}${String(5000 + n)}Q`,
+    dpId_Base64: '',
+    clientId_Base64: `12081600${String(30_000_000 + n).slice(-8)}`,
+    upI_Base64: `bench.${n}@okaxis`,
+    nickname: `Account ${n}`,
+    bankName: '',
+    bankIFSC: '',
+    bankAccountNumber: '',
+    isDefault: false,
+  }));
+  const answer = await fetch(`${api}/Applicants/bulk`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+    body: JSON.stringify({ items, source: 'web_bulk_import', clientRequestId: `req_${Date.now()}_allotbench` }),
+  });
+  if (!answer.ok) throw new Error(`bulk create: ${answer.status} ${await answer.text()}`);
+  const pans = await fetch(`${api}/Allotment/pans`, { headers: { Authorization: `Bearer ${token}` } }).then((r) => r.json());
+  if ((pans.data ?? []).length !== PANS) throw new Error(`expected ${PANS} PANs, the service lists ${(pans.data ?? []).length}`);
+}
+
+/** One check of the IPO in a fresh page: the frame gaps and long tasks from the choice to the summary. */
+async function measure(context, origin, serviceOrigin) {
+  const page = await context.newPage();
+  await page.route((url) => url.origin !== origin && url.origin !== serviceOrigin, (route) => route.abort());
+  await page.goto(`${origin}/allotment`);
+  await page.getByRole('button', { name: /Select IPO/ }).click({ timeout: 30_000 });
+  await page.getByRole('radio', { name: IPO }).waitFor();
+  await page.evaluate(() => {
+    const state = { gaps: [], longTasks: [], last: 0, running: true };
+    window.__frames = state;
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) state.longTasks.push(e.duration);
+    }).observe({ type: 'longtask' });
+    const tick = (t) => {
+      if (state.last) state.gaps.push(t - state.last);
+      state.last = t;
+      if (state.running) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  const started = Date.now();
+  await page.getByRole('radio', { name: IPO }).click();
+  await page.getByRole('dialog', { name: /Allotment Check Complete/ }).waitFor({ timeout: 120_000 });
+  const elapsed = Date.now() - started;
+  const figures = await page.evaluate(() => {
+    window.__frames.running = false;
+    return { gaps: window.__frames.gaps, longTasks: window.__frames.longTasks };
+  });
+  const checked = await page.getByRole('dialog', { name: /Allotment Check Complete/ }).textContent();
+  if (!checked?.includes(`Checked ${PANS} PAN(s).`)) throw new Error(`summary: ${checked}`);
+  await page.close();
+  return { ...figures, elapsed };
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const fmt = (n) => n.toFixed(1).padStart(8);
+
+async function main() {
+  const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-bench-allotment-'));
+  const server = await servePortal();
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const service = await startService(origin, dataDir);
+  const api = `${service.origin}/api`;
+  execFileSync('npx', ['--no-install', 'vite', 'build', '--config', 'portal/vite.config.ts', '--outDir', uiDir, '--emptyOutDir', '--logLevel', 'warn'], {
+    env: { ...process.env, VELLORA_SERVICE_ORIGIN: service.origin },
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+
+  const mobile = '8123500000';
+  const token = await signIn(api, dataDir, mobile);
+  await seed(api, token);
+
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-quic', '--disable-sync'],
+  });
+  const results = [];
+  try {
+    for (const [view, width] of [
+      ['list', 1280],
+      ['grid', 1000],
+    ]) {
+      const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN' });
+      await context.addInitScript(
+        ([t, m]) => {
+          localStorage.setItem('authToken', t);
+          localStorage.setItem('auth', '1');
+          localStorage.setItem('mobileNumber', m);
+          localStorage.setItem('siteTourCompleted', '1');
+        },
+        [token, mobile],
+      );
+      for (let run = 0; run < RUNS; run++) results.push({ view, ...(await measure(context, origin, service.origin)) });
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+    server.close();
+    service.stop();
+    rmSync(dataDir, { recursive: true, force: true });
+  }
+
+  console.log(`allotment page, local service, Chromium: one family of ${PANS} PANs checked one PAN at a time (${RUNS} runs per view)`);
+  console.log(`cores ${os.cpus().length}, load average ${os.loadavg().map((n) => n.toFixed(1)).join(' ')}`);
+  console.log(`${'figure'.padEnd(56)} ${'median'.padStart(8)} ${'max'.padStart(8)} ${'target'.padStart(8)}  max/target`);
+  for (const view of ['list', 'grid']) {
+    const runs = results.filter((r) => r.view === view);
+    const longest = runs.map((r) => Math.max(...r.gaps));
+    const tasks = runs.map((r) => Math.max(0, ...r.longTasks));
+    const line = (label, xs) => console.log(`${label.padEnd(56)} ${fmt(median(xs))} ${fmt(Math.max(...xs))} ${fmt(TARGET_FRAME_MS)}  ${(Math.max(...xs) / TARGET_FRAME_MS).toFixed(2).padStart(9)}x`);
+    line(`${view}: longest frame gap while checking (ms)`, longest);
+    line(`${view}: longest long task while checking (ms)`, tasks);
+    console.log(`${view}: ${PANS} PANs checked in ${runs.map((r) => `${r.elapsed} ms`).join(', ')}; frames drawn ${runs.map((r) => r.gaps.length).join(', ')}`);
+  }
+}
+
+main().catch((error) => {
+  console.error(`allotment-portal: ${error instanceof Error ? error.message : String(error)}`);
+  process.exit(1);
+});
