@@ -3,12 +3,12 @@
 // task) beside the 50 ms target. The family's PANs have no application in the IPO, so every answer is the
 // registrar's "found without an application" and the results grow by one row per answer.
 // Usage: node allotment-portal.mjs <ui dir to build into> <vellora-service binary>
-import { execFileSync, spawn } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
-import http from 'node:http';
+import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import {
+  FIRST_NAMES as first, LAST_NAMES as last, LETTERS as L, buildPortal, launchChromium, machineLine, max, median, printRow, ratio, servePortal, signIn, startService,
+} from './lib/portal-bench.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
 const serviceBinary = path.resolve(process.argv[3] ?? 'build/bin/vellora-service');
@@ -16,50 +16,6 @@ const PANS = 100;
 const RUNS = 3;
 const IPO = 'Ganga Pipes and Fittings Ltd (GANGAPIPES)';
 const TARGET_FRAME_MS = 50;
-
-function startService(allowedOrigin, dataDir) {
-  const child = spawn(serviceBinary, ['--port', '0', '--data-dir', dataDir, '--allowed-origins', allowedOrigin, '--otp-send-limit', '1000'], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const stop = () => child.kill('SIGTERM');
-  return new Promise((resolve, reject) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(text);
-      if (match) resolve({ origin: match[1], stop });
-    });
-    child.on('exit', (code) => reject(new Error(`vellora-service ended with ${code} before listening`)));
-  });
-}
-
-function servePortal() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.woff2': 'font/woff2' };
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url ?? '/', 'http://x');
-    let file = path.resolve(uiDir, '.' + decodeURIComponent(url.pathname));
-    if (!file.startsWith(uiDir + path.sep) || !existsSync(file) || !statSync(file).isFile()) file = path.join(uiDir, 'index.html');
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
-    createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-async function signIn(api, dataDir, mobile) {
-  const headers = { 'Content-Type': 'application/json', Accept: '*/*' };
-  const sent = await fetch(`${api}/Auth/request-otp`, { method: 'POST', headers, body: JSON.stringify({ mobile }) });
-  if (!sent.ok) throw new Error(`request-otp: ${sent.status}`);
-  const outbox = readFileSync(path.join(dataDir, 'sms-outbox.txt'), 'utf8').split('\n').filter((l) => l.includes(mobile));
-  const code = /(?<!\d)\d{6}(?!\d)/.exec((outbox.at(-1) ?? '').split(mobile).join(' '))?.[0];
-  const verified = await fetch(`${api}/Auth/verify-otp`, { method: 'POST', headers, body: JSON.stringify({ mobile, otp: code, deviceInfo: 'bench' }) });
-  const token = (await verified.json())?.data?.token;
-  if (!token) throw new Error('verify-otp gave no token');
-  return token;
-}
-
-const first = ['Aarav', 'Meera', 'Kabir', 'Isha', 'Rohan', 'Tara', 'Vikram', 'Nisha', 'Arjun', 'Diya'];
-const last = ['Sharma', 'Iyer', 'Rao', 'Das', 'Menon', 'Gupta', 'Nair'];
-const L = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
 
 async function seed(api, token) {
   const items = Array.from({ length: PANS }, (_, n) => ({
@@ -119,28 +75,19 @@ async function measure(context, origin, serviceOrigin) {
   return { ...figures, elapsed };
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const fmt = (n) => n.toFixed(1).padStart(8);
-
 async function main() {
   const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-bench-allotment-'));
-  const server = await servePortal();
+  const server = await servePortal(uiDir);
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const service = await startService(origin, dataDir);
+  const service = await startService(serviceBinary, ['--data-dir', dataDir, '--allowed-origins', origin, '--otp-send-limit', '1000']);
   const api = `${service.origin}/api`;
-  execFileSync('npx', ['--no-install', 'vite', 'build', '--config', 'portal/vite.config.ts', '--outDir', uiDir, '--emptyOutDir', '--logLevel', 'warn'], {
-    env: { ...process.env, VELLORA_SERVICE_ORIGIN: service.origin },
-    stdio: ['ignore', 'ignore', 'inherit'],
-  });
+  buildPortal(uiDir, service.origin);
 
   const mobile = '8123500000';
   const token = await signIn(api, dataDir, mobile);
   await seed(api, token);
 
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-quic', '--disable-sync'],
-  });
+  const browser = await launchChromium();
   const results = [];
   try {
     for (const [view, width] of [
@@ -168,13 +115,13 @@ async function main() {
   }
 
   console.log(`allotment page, local service, Chromium: one family of ${PANS} PANs checked one PAN at a time (${RUNS} runs per view)`);
-  console.log(`cores ${os.cpus().length}, load average ${os.loadavg().map((n) => n.toFixed(1)).join(' ')}`);
-  console.log(`${'figure'.padEnd(56)} ${'median'.padStart(8)} ${'max'.padStart(8)} ${'target'.padStart(8)}  max/target`);
+  console.log(machineLine());
+  printRow('figure', 56, ['median', 'max', 'target'], ['max/target']);
   for (const view of ['list', 'grid']) {
     const runs = results.filter((r) => r.view === view);
     const longest = runs.map((r) => Math.max(...r.gaps));
     const tasks = runs.map((r) => Math.max(0, ...r.longTasks));
-    const line = (label, xs) => console.log(`${label.padEnd(56)} ${fmt(median(xs))} ${fmt(Math.max(...xs))} ${fmt(TARGET_FRAME_MS)}  ${(Math.max(...xs) / TARGET_FRAME_MS).toFixed(2).padStart(9)}x`);
+    const line = (label, xs) => printRow(label, 56, [median(xs), max(xs), TARGET_FRAME_MS], [ratio(max(xs) / TARGET_FRAME_MS, 9)]);
     line(`${view}: longest frame gap while checking (ms)`, longest);
     line(`${view}: longest long task while checking (ms)`, tasks);
     console.log(`${view}: ${PANS} PANs checked in ${runs.map((r) => `${r.elapsed} ms`).join(', ')}; frames drawn ${runs.map((r) => r.gaps.length).join(', ')}`);

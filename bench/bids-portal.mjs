@@ -2,12 +2,12 @@
 // performance marks (see portal/bids/perf.ts), and how many bid cards a poll draws again, from the render counter
 // that only this benchmark's build carries (VELLORA_RENDER_COUNTS=1).
 // Usage: node bids-portal.mjs <ui dir to build into> <vellora-service binary>
-import { execFileSync, spawn } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
-import http from 'node:http';
+import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import {
+  buildPortal, launchChromium, machineLine, mainThreadCpuMs, max, median, person, printRow, ratio, rendererPids, servePortal, signIn, startService,
+} from './lib/portal-bench.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
 const serviceBinary = path.resolve(process.argv[3] ?? 'build/bin/vellora-service');
@@ -22,99 +22,6 @@ const TARGET_KEY_MS = 16;
 const TARGET_BIDS_MS = 100;
 const CLOCK_PATH = '/__test/clock';
 
-function startService(allowedOrigin, dataDir) {
-  const child = spawn(
-    serviceBinary,
-    ['--port', '0', '--data-dir', dataDir, '--allowed-origins', allowedOrigin, '--otp-send-limit', '1000', '--enable-test-clock'],
-    { stdio: ['ignore', 'pipe', 'ignore'] },
-  );
-  const stop = () => child.kill('SIGTERM');
-  return new Promise((resolve, reject) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(text);
-      if (match) resolve({ origin: match[1], stop });
-    });
-    child.on('exit', (code) => reject(new Error(`vellora-service ended with ${code} before listening`)));
-  });
-}
-
-function servePortal() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.woff2': 'font/woff2' };
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url ?? '/', 'http://x');
-    let file = path.resolve(uiDir, '.' + decodeURIComponent(url.pathname));
-    if (!file.startsWith(uiDir + path.sep) || !existsSync(file) || !statSync(file).isFile()) file = path.join(uiDir, 'index.html');
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
-    createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// ---- CPU time of the page's main thread -----------------------------------------------------------------------
-// Two cores are shared with other work, so wall-clock figures stretch with the machine's load. The main thread's
-// own CPU time (Linux schedstat, nanoseconds) does not: it is printed beside each wall-clock figure.
-function childrenOf() {
-  const map = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!map.has(ppid)) map.set(ppid, []);
-      map.get(ppid).push(Number(entry));
-    } catch {
-      // The process ended while being read.
-    }
-  }
-  return map;
-}
-
-/** Renderer processes started below `rootPid` (this script: its Chromium and that one's children). */
-function rendererPids(rootPid) {
-  const kids = childrenOf();
-  const found = [];
-  const stack = [rootPid];
-  while (stack.length) {
-    const pid = stack.pop();
-    for (const child of kids.get(pid) ?? []) {
-      stack.push(child);
-      try {
-        if (readFileSync(`/proc/${child}/cmdline`, 'utf8').includes('--type=renderer')) found.push(child);
-      } catch {
-        // Gone already.
-      }
-    }
-  }
-  return found;
-}
-
-function mainThreadCpuMs(pids) {
-  let ns = 0;
-  for (const pid of pids) {
-    try {
-      ns += Number(readFileSync(`/proc/${pid}/schedstat`, 'utf8').split(' ')[0]);
-    } catch {
-      // Gone already.
-    }
-  }
-  return ns / 1e6;
-}
-
-// ---- a session over the API: the one-time code comes from the service's SMS outbox ---------------------------
-async function signIn(api, dataDir, mobile) {
-  const headers = { 'Content-Type': 'application/json', Accept: '*/*' };
-  const sent = await fetch(`${api}/Auth/request-otp`, { method: 'POST', headers, body: JSON.stringify({ mobile }) });
-  if (!sent.ok) throw new Error(`request-otp: ${sent.status}`);
-  const outbox = readFileSync(path.join(dataDir, 'sms-outbox.txt'), 'utf8').split('\n').filter((l) => l.includes(mobile));
-  const code = /(?<!\d)\d{6}(?!\d)/.exec((outbox.at(-1) ?? '').split(mobile).join(' '))?.[0];
-  const verified = await fetch(`${api}/Auth/verify-otp`, { method: 'POST', headers, body: JSON.stringify({ mobile, otp: code, deviceInfo: 'bench' }) });
-  const token = (await verified.json())?.data?.token;
-  if (!token) throw new Error('verify-otp gave no token');
-  return token;
-}
-
 async function call(api, token, method, relative, body) {
   const answer = await fetch(`${api}/${relative}`, {
     method,
@@ -124,20 +31,6 @@ async function call(api, token, method, relative, body) {
   const text = await answer.text();
   if (!answer.ok) throw new Error(`${method} ${relative}: ${answer.status} ${text.slice(0, 300)}`);
   return text ? JSON.parse(text) : {};
-}
-
-const first = ['Aarav', 'Meera', 'Kabir', 'Isha', 'Rohan', 'Tara', 'Vikram', 'Nisha', 'Arjun', 'Diya'];
-const last = ['Sharma', 'Iyer', 'Rao', 'Das', 'Menon', 'Gupta', 'Nair'];
-const L = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
-
-function person(n) {
-  const f = first[n % first.length];
-  return {
-    name: `${f} ${last[Math.floor(n / first.length) % last.length]}`,
-    pan: `AB${L[n % 26]}P${L[Math.floor(n / 26) % 26]}${String(1000 + (n % 9000))}K`,
-    clientId: `12081600${String(10_000_000 + n).slice(-8)}`,
-    upi: `${f.toLowerCase()}.${n}@okaxis`,
-  };
 }
 
 /** 2,000 accounts, each with its own PAN; then 500 of them bid on `ipo` in one request. */
@@ -170,22 +63,16 @@ async function openMainboardIpo(api) {
   return { ipoId: Number(r.ipoId), name, displayName: exchange ? `${name} (${exchange})` : name, lotSize: Number(r.lotSize), lastDay: String(r.biddingEndDate).slice(0, 10) };
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const max = (xs) => Math.max(...xs);
-const fmt = (n) => n.toFixed(1).padStart(8);
 const frame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
 const measures = (page, name) => page.evaluate((n) => performance.getEntriesByName(n).map((e) => e.duration), name);
 
 async function main() {
   const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-bench-bids-'));
-  const server = await servePortal();
+  const server = await servePortal(uiDir);
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const service = await startService(origin, dataDir);
+  const service = await startService(serviceBinary, ['--data-dir', dataDir, '--allowed-origins', origin, '--otp-send-limit', '1000', '--enable-test-clock']);
   const api = `${service.origin}/api`;
-  execFileSync('npx', ['--no-install', 'vite', 'build', '--config', 'portal/vite.config.ts', '--outDir', uiDir, '--emptyOutDir', '--logLevel', 'warn'], {
-    env: { ...process.env, VELLORA_SERVICE_ORIGIN: service.origin, VELLORA_RENDER_COUNTS: '1' },
-    stdio: ['ignore', 'ignore', 'inherit'],
-  });
+  buildPortal(uiDir, service.origin, { VELLORA_RENDER_COUNTS: '1' });
 
   const ipo = await openMainboardIpo(api);
   // 08:00 India time on the IPO's last day: the bidding window is shut, so no bid moves while the pages are read
@@ -197,10 +84,7 @@ async function main() {
   const token = await signIn(api, dataDir, mobile);
   await seed(api, token, ipo);
 
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-quic', '--disable-sync'],
-  });
+  const browser = await launchChromium();
   const results = { table: [], selectAll: [], keys: [], bids: [] };
   const cpu = { table: [], selectAll: [], keys: [], bids: [] };
   let pollRenders;
@@ -331,21 +215,18 @@ async function main() {
   }
 
   console.log(`apply and bids pages, local service, Chromium, ${ACCOUNTS} accounts, ${BIDS} bids on one IPO, reduced motion`);
-  console.log(`cores ${os.cpus().length}, load average ${os.loadavg().map((n) => n.toFixed(1)).join(' ')}`);
+  console.log(machineLine());
   console.log("wall: the page's performance measure; cpu: main-thread CPU time of the page over the same step");
   console.log('(the cpu figures also hold the input dispatch or the answer delivery and the frame that follows)');
-  console.log(`${'figure'.padEnd(56)} ${'wall med'.padStart(8)} ${'wall max'.padStart(8)} ${'cpu med'.padStart(8)} ${'target'.padStart(8)}  wall/target  cpu/target`);
+  printRow('figure', 56, ['wall med', 'wall max', 'cpu med', 'target'], ['wall/target  cpu/target']);
   const line = (label, xs, cpuXs, target) =>
-    console.log(
-      `${label.padEnd(56)} ${fmt(median(xs))} ${fmt(max(xs))} ${fmt(median(cpuXs))} ${fmt(target)}  ` +
-        `${(median(xs) / target).toFixed(2).padStart(10)}x ${(median(cpuXs) / target).toFixed(2).padStart(10)}x`,
-    );
+    printRow(label, 56, [median(xs), max(xs), median(cpuXs), target], [ratio(median(xs) / target, 10), ratio(median(cpuXs) / target, 10)]);
   line(`apply: answers → account table drawn (${results.table.length} loads)`, results.table, cpu.table, TARGET_TABLE_MS);
   line(`apply: Select All → table drawn (${results.selectAll.length} clicks)`, results.selectAll, cpu.selectAll, TARGET_SELECT_ALL_MS);
   line(`apply: search keystroke → table drawn (${results.keys.length} keys)`, results.keys, cpu.keys, TARGET_KEY_MS);
   line(`bids: answer → ${BIDS} bids' page drawn (${results.bids.length} loads)`, results.bids, cpu.bids, TARGET_BIDS_MS);
-  console.log(`${'bids: cards drawn again by a poll that changes nothing'.padEnd(56)} ${String(pollRenders).padStart(8)} ${''.padStart(8)} ${''.padStart(8)} ${'0'.padStart(8)}`);
-  console.log(`${'bids: cards drawn again by a poll after one bid changed'.padEnd(56)} ${String(changedPollRenders).padStart(8)} ${''.padStart(8)} ${''.padStart(8)} ${'1'.padStart(8)}`);
+  printRow('bids: cards drawn again by a poll that changes nothing', 56, [String(pollRenders), '', '', '0']);
+  printRow('bids: cards drawn again by a poll after one bid changed', 56, [String(changedPollRenders), '', '', '1']);
 }
 
 main().catch((error) => {

@@ -2,12 +2,10 @@
 // of the dashboard's performance marks (see portal/ipo/dashboard/perf.ts), beside a floor measured in the same
 // run: the same rows drawn as plain DOM without React, on the same page styles, from the same answers.
 // Usage: node dashboard-render.mjs <ui dir to build into> <vellora-service binary>
-import { execFileSync, spawn } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
-import http from 'node:http';
+import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { buildPortal, fmt, launchChromium, machineLine, mainThreadCpuMs, max, median, printRow, ratio, rendererPids, servePortal, startService } from './lib/portal-bench.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
 const serviceBinary = path.resolve(process.argv[3] ?? 'build/bin/vellora-service');
@@ -20,90 +18,6 @@ const TARGET_FLOOR_RATIO = 2;
 // screenful of the table (FIRST_ROWS in portal/ipo/dashboard/IpoTable.tsx) and its first two rows of cards
 // (FIRST_CARDS in portal/ipo/dashboard/Dashboard.tsx). The floor draws as many.
 const FIRST_SLICE = { list: 8, grid: 4 };
-
-// ---- the local service with its generated set: 100 open, 100 upcoming, 100 closed --------------------------------
-function startService(allowedOrigin) {
-  const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-bench-'));
-  const child = spawn(serviceBinary, ['--port', '0', '--data-dir', dataDir, '--generated-ipos', '300', '--allowed-origins', allowedOrigin], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const stop = () => {
-    child.kill('SIGTERM');
-    rmSync(dataDir, { recursive: true, force: true });
-  };
-  return new Promise((resolve, reject) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(text);
-      if (match) resolve({ origin: match[1], stop });
-    });
-    child.on('exit', (code) => reject(new Error(`vellora-service ended with ${code} before listening`)));
-  });
-}
-
-// ---- the built portal on a loopback port ---------------------------------------------------------------------
-function servePortal() {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url ?? '/', 'http://x');
-    let file = path.resolve(uiDir, '.' + decodeURIComponent(url.pathname));
-    if (!file.startsWith(uiDir + path.sep) || !existsSync(file) || !statSync(file).isFile()) file = path.join(uiDir, 'index.html');
-    const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' }[path.extname(file)];
-    res.writeHead(200, { 'Content-Type': type ?? 'application/octet-stream' });
-    createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// ---- CPU time of the page's main thread -----------------------------------------------------------------------
-// Two cores are shared with other work, so wall-clock figures stretch with the machine's load. The main thread's
-// own CPU time (Linux schedstat, nanoseconds) does not: it is printed beside each wall-clock figure.
-function childrenOf() {
-  const map = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!map.has(ppid)) map.set(ppid, []);
-      map.get(ppid).push(Number(entry));
-    } catch {
-      // The process ended while being read.
-    }
-  }
-  return map;
-}
-
-/** Renderer processes started below `rootPid` (this script: its Chromium and that one's children). */
-function rendererPids(rootPid) {
-  const kids = childrenOf();
-  const found = [];
-  const stack = [rootPid];
-  while (stack.length) {
-    const pid = stack.pop();
-    for (const child of kids.get(pid) ?? []) {
-      stack.push(child);
-      try {
-        if (readFileSync(`/proc/${child}/cmdline`, 'utf8').includes('--type=renderer')) found.push(child);
-      } catch {
-        // Gone already.
-      }
-    }
-  }
-  return found;
-}
-
-function mainThreadCpuMs(pids) {
-  let ns = 0;
-  for (const pid of pids) {
-    try {
-      ns += Number(readFileSync(`/proc/${pid}/schedstat`, 'utf8').split(' ')[0]);
-    } catch {
-      // Gone already.
-    }
-  }
-  return ns / 1e6;
-}
 
 // ---- the floor: the same first rows (list) or cards (grid) written with plain DOM calls -------------------------
 // Runs in the page. It starts from the parsed answers, as the dashboard's measure does, joins and orders them the
@@ -301,32 +215,14 @@ async function floorRun(browser, origin, serviceOrigin, view, width) {
   return { ms, cpu, elements };
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const max = (xs) => Math.max(...xs);
-const fmt = (n) => n.toFixed(1).padStart(7);
-
 async function main() {
-  const server = await servePortal();
+  const server = await servePortal(uiDir);
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const service = await startService(origin);
-  // The portal is built for this run's service; the static server reads files per request.
-  execFileSync('npx', ['--no-install', 'vite', 'build', '--config', 'portal/vite.config.ts', '--outDir', uiDir, '--emptyOutDir', '--logLevel', 'warn'], {
-    env: { ...process.env, VELLORA_SERVICE_ORIGIN: service.origin },
-    stdio: ['ignore', 'ignore', 'inherit'],
-  });
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--no-first-run',
-      '--disable-quic',
-      '--disable-sync',
-    ],
-  });
+  // The local service with its generated set: 100 open, 100 upcoming, 100 closed.
+  const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-bench-'));
+  const service = await startService(serviceBinary, ['--data-dir', dataDir, '--generated-ipos', '300', '--allowed-origins', origin]);
+  buildPortal(uiDir, service.origin);
+  const browser = await launchChromium();
   const results = {};
   try {
     for (const [view, width] of [
@@ -390,14 +286,14 @@ async function main() {
     await browser.close();
     server.close();
     service.stop();
+    rmSync(dataDir, { recursive: true, force: true });
   }
 
   console.log('dashboard render, local service with 300 generated IPOs (100 open / 100 upcoming / 100 closed), Chromium, reduced motion');
-  // Figures scale with how busy the machine is; the load average says how far to trust them.
-  console.log(`cores ${os.cpus().length}, load average ${os.loadavg().map((n) => n.toFixed(1)).join(' ')}`);
+  console.log(machineLine());
   console.log('wall: the page\'s performance measure; cpu: main-thread CPU time of the page over the same step');
   console.log('(the cpu figure of a keystroke also holds the input dispatch and the frame that follows it)');
-  console.log(`${'figure'.padEnd(48)} ${'wall med'.padStart(8)} ${'wall max'.padStart(8)} ${'cpu med'.padStart(8)} ${'target'.padStart(7)}  wall/target  cpu/target`);
+  printRow('figure', 48, ['wall med', 'wall max', 'cpu med', ['target', 7]], ['wall/target  cpu/target']);
   for (const [view, r] of Object.entries(results)) {
     const rows = [
       [`${view} view: answers → list drawn (${LOADS} loads)`, r.listMs, r.listCpu, TARGET_LIST_MS],
@@ -405,10 +301,7 @@ async function main() {
       [`${view} view: keystroke → list drawn (${r.keyMs.length} keys)`, r.keyMs, r.keyCpu, TARGET_KEY_MS],
     ];
     for (const [label, xs, cpu, target] of rows) {
-      console.log(
-        `${label.padEnd(48)} ${fmt(median(xs)).padStart(8)} ${fmt(max(xs)).padStart(8)} ${fmt(median(cpu)).padStart(8)} ${fmt(target)}  ` +
-          `${(median(xs) / target).toFixed(2).padStart(10)}x ${(median(cpu) / target).toFixed(2).padStart(10)}x`,
-      );
+      printRow(label, 48, [median(xs), max(xs), median(cpu), [target, 7]], [ratio(median(xs) / target, 10), ratio(median(cpu) / target, 10)]);
     }
   }
   console.log('');
@@ -422,7 +315,7 @@ async function main() {
       median(r.listMs) < TARGET_LIST_MS ? `under ${TARGET_LIST_MS} ms` : `over ${TARGET_LIST_MS} ms`,
     ].join(', ');
     console.log(
-      `${view.padEnd(6)} ${String(FIRST_SLICE[view]).padStart(4)} ${`${r.elements}/${r.floorElements}`.padStart(20)} ${fmt(median(r.listMs)).padStart(8)} ${fmt(median(r.floorMs)).padStart(8)} ${`${wall.toFixed(2)}x`.padStart(10)} ${`${cpu.toFixed(2)}x`.padStart(10)}  ${verdict}`,
+      `${view.padEnd(6)} ${String(FIRST_SLICE[view]).padStart(4)} ${`${r.elements}/${r.floorElements}`.padStart(20)} ${fmt(median(r.listMs))} ${fmt(median(r.floorMs))} ${`${wall.toFixed(2)}x`.padStart(10)} ${`${cpu.toFixed(2)}x`.padStart(10)}  ${verdict}`,
     );
   }
 }

@@ -1,63 +1,18 @@
 // Drives the form-print page in Chromium against the local service and prints the figure of its performance
 // marks (see portal/forms/perf.ts): "Bulk Download" of 100 application forms, every PDF written and zipped.
 // Usage: node forms-portal.mjs <ui dir to build into> <vellora-service binary>
-import { execFileSync, spawn } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
-import http from 'node:http';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import {
+  FIRST_NAMES as first, LAST_NAMES as last, LETTERS as L, buildPortal, launchChromium, machineLine, max, median, printRow, ratio, servePortal, signIn, startService,
+} from './lib/portal-bench.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
 const serviceBinary = path.resolve(process.argv[3] ?? 'build/bin/vellora-service');
 const FORMS = 100;
 const RUNS = 5;
 const TARGET_MS = 3000;
-
-function startService(allowedOrigin, dataDir) {
-  const child = spawn(serviceBinary, ['--port', '0', '--data-dir', dataDir, '--allowed-origins', allowedOrigin, '--otp-send-limit', '1000'], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const stop = () => child.kill('SIGTERM');
-  return new Promise((resolve, reject) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(text);
-      if (match) resolve({ origin: match[1], stop });
-    });
-    child.on('exit', (code) => reject(new Error(`vellora-service ended with ${code} before listening`)));
-  });
-}
-
-function servePortal() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.woff2': 'font/woff2' };
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url ?? '/', 'http://x');
-    let file = path.resolve(uiDir, '.' + decodeURIComponent(url.pathname));
-    if (!file.startsWith(uiDir + path.sep) || !existsSync(file) || !statSync(file).isFile()) file = path.join(uiDir, 'index.html');
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
-    createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// ---- a session over the API: the one-time code comes from the service's SMS outbox ---------------------------
-async function signIn(api, dataDir, mobile) {
-  const headers = { 'Content-Type': 'application/json', Accept: '*/*' };
-  const sent = await fetch(`${api}/Auth/request-otp`, { method: 'POST', headers, body: JSON.stringify({ mobile }) });
-  if (!sent.ok) throw new Error(`request-otp: ${sent.status}`);
-  const outbox = readFileSync(path.join(dataDir, 'sms-outbox.txt'), 'utf8').split('\n').filter((l) => l.includes(mobile));
-  const code = /(?<!\d)\d{6}(?!\d)/.exec((outbox.at(-1) ?? '').split(mobile).join(' '))?.[0];
-  const verified = await fetch(`${api}/Auth/verify-otp`, { method: 'POST', headers, body: JSON.stringify({ mobile, otp: code, deviceInfo: 'bench' }) });
-  const token = (await verified.json())?.data?.token;
-  if (!token) throw new Error('verify-otp gave no token');
-  return token;
-}
-
-const first = ['Aarav', 'Meera', 'Kabir', 'Isha', 'Rohan', 'Tara', 'Vikram', 'Nisha', 'Arjun', 'Diya'];
-const last = ['Sharma', 'Iyer', 'Rao', 'Das', 'Menon', 'Gupta', 'Nair'];
-const L = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
 
 /** Accounts with bank details, half CDSL and half NSDL, each with its own PAN. */
 async function seed(api, token, count) {
@@ -86,28 +41,19 @@ async function seed(api, token, count) {
   if (!answer.ok) throw new Error(`bulk create: ${answer.status} ${await answer.text()}`);
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const fmt = (n) => n.toFixed(1).padStart(8);
-
 async function main() {
   const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-bench-forms-'));
-  const server = await servePortal();
+  const server = await servePortal(uiDir);
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const service = await startService(origin, dataDir);
+  const service = await startService(serviceBinary, ['--data-dir', dataDir, '--allowed-origins', origin, '--otp-send-limit', '1000']);
   const api = `${service.origin}/api`;
-  execFileSync('npx', ['--no-install', 'vite', 'build', '--config', 'portal/vite.config.ts', '--outDir', uiDir, '--emptyOutDir', '--logLevel', 'warn'], {
-    env: { ...process.env, VELLORA_SERVICE_ORIGIN: service.origin },
-    stdio: ['ignore', 'ignore', 'inherit'],
-  });
+  buildPortal(uiDir, service.origin);
 
   const mobile = '8123400001';
   const token = await signIn(api, dataDir, mobile);
   await seed(api, token, FORMS + 10);
 
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-quic', '--disable-sync'],
-  });
+  const browser = await launchChromium();
   const times = [];
   let zipBytes = 0;
   try {
@@ -156,13 +102,11 @@ async function main() {
   }
 
   console.log(`form print page, local service, Chromium: Bulk Download of ${FORMS} application forms (ZIP of ${(zipBytes / 1000).toFixed(0)} KB)`);
-  console.log(`cores ${os.cpus().length}, load average ${os.loadavg().map((n) => n.toFixed(1)).join(' ')}`);
+  console.log(machineLine());
   console.log('(the first run also fetches the PDF and ZIP chunk)');
-  console.log(`${'figure'.padEnd(52)} ${'first'.padStart(8)} ${'median'.padStart(8)} ${'max'.padStart(8)} ${'target'.padStart(8)}  median/target`);
+  printRow('figure', 52, ['first', 'median', 'max', 'target'], ['median/target']);
   const warm = times.slice(1);
-  console.log(
-    `${`${FORMS} forms: PDFs written + zipped (${RUNS} runs)`.padEnd(52)} ${fmt(times[0])} ${fmt(median(warm))} ${fmt(Math.max(...times))} ${fmt(TARGET_MS)}  ${(median(warm) / TARGET_MS).toFixed(2).padStart(12)}x`,
-  );
+  printRow(`${FORMS} forms: PDFs written + zipped (${RUNS} runs)`, 52, [times[0], median(warm), max(times), TARGET_MS], [ratio(median(warm) / TARGET_MS, 12)]);
 }
 
 main().catch((error) => {

@@ -3,12 +3,12 @@
 // shell's start address setting (the embedded table would need the service on its built-in port), on the
 // dashboard's Open tab. Environment: IDLE_REST_S (20), IDLE_MEASURE_S (30).
 import { execFileSync, spawn } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
-import http from 'node:http';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startDisplay, makeHome, launch, sleep } from '../tests/shell/lib/shell.mjs';
+import { buildPortal, childrenOf, machineLine, servePortal, startService } from './lib/portal-bench.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const build = path.resolve(root, process.env.BUILD || 'build');
@@ -23,53 +23,9 @@ const TARGET_CPU_POINTS = 2;
 const TARGET_PSS_RATIO = 1.4;
 const TICKS = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
 
-// ---- the local service with its demo data, and the portal built for it ------------------------------------------
-function startService(allowedOrigin) {
-  const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-idle-service-'));
-  const child = spawn(binaries.service, ['--port', '0', '--data-dir', dataDir, '--allowed-origins', allowedOrigin], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const stop = () => {
-    child.kill('SIGTERM');
-    rmSync(dataDir, { recursive: true, force: true });
-  };
-  return new Promise((resolve, reject) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(text);
-      if (match) resolve({ origin: match[1], stop });
-    });
-    child.on('exit', (code) => reject(new Error(`vellora-service ended with ${code} before listening`)));
-  });
-}
-
-function servePortal(dir) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.json': 'application/json', '.png': 'image/png', '.woff2': 'font/woff2' };
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url ?? '/', 'http://x');
-    let file = path.resolve(dir, '.' + decodeURIComponent(url.pathname));
-    if (!file.startsWith(dir + path.sep) || !existsSync(file) || !statSync(file).isFile()) file = path.join(dir, 'index.html');
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
-    createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
 // ---- the process tree: CPU ticks and PSS ------------------------------------------------------------------------
 function tree(rootPid) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {
-      // ended while being read
-    }
-  }
+  const children = childrenOf();
   const found = [rootPid];
   for (let i = 0; i < found.length; i++) found.push(...(children.get(found[i]) ?? []));
   return found;
@@ -176,20 +132,19 @@ async function main() {
   const uiDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-idle-ui-'));
   const files = await servePortal(uiDir);
   const portalOrigin = `http://127.0.0.1:${files.address().port}`;
-  const service = await startService(portalOrigin);
+  // The local service with its demo data.
+  const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-idle-service-'));
+  const service = await startService(binaries.service, ['--data-dir', dataDir, '--allowed-origins', portalOrigin]);
   let display;
   try {
-    execFileSync(
-      path.join(root, 'node_modules/.bin/vite'),
-      ['build', '--config', path.join(root, 'portal/vite.config.ts'), '--outDir', uiDir, '--emptyOutDir', '--logLevel', 'warn'],
-      { cwd: path.join(root, 'portal'), env: { ...process.env, VELLORA_SERVICE_ORIGIN: service.origin }, stdio: ['ignore', 'ignore', 'inherit'] },
-    );
+    buildPortal(uiDir, service.origin);
     display = await startDisplay();
     const floor = await measureFloor(display);
     const shell = await measureShell(display, portalOrigin);
     report(shell, floor);
   } finally {
     service.stop();
+    rmSync(dataDir, { recursive: true, force: true });
     files.close();
     await display?.stop();
     rmSync(uiDir, { recursive: true, force: true });
@@ -198,7 +153,7 @@ async function main() {
 
 function report(shell, floor) {
   console.log(`idle cost after ${REST_S} s of rest, CPU over ${MEASURE_S} s, whole process tree, Xvfb (software compositing)`);
-  console.log(`cores ${os.cpus().length}, load average ${os.loadavg().map((n) => n.toFixed(1)).join(' ')} (CPU figures of a busy machine run high)`);
+  console.log(`${machineLine()} (CPU figures of a busy machine run high)`);
   console.log(`shell: ${shell.shown} on the dashboard, ${shell.processes} processes; floor: a static page, ${floor.processes} processes`);
   console.log(`${'figure'.padEnd(34)} ${'shell'.padStart(7)} ${'floor'.padStart(7)}  result`);
   const above = shell.cpu - floor.cpu;
