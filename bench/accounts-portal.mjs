@@ -6,7 +6,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import writeXlsxFile from 'write-excel-file/node';
-import { buildPortal, launchChromium, machineLine, max, median, person, printRow, ratio, servePortal, signIn, startService } from './lib/portal-bench.mjs';
+import { launchChromium, machineLine, max, median, person, printRow, ratio, rememberSession, signIn, startPortalWithService } from './lib/portal-bench.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
 const serviceBinary = path.resolve(process.argv[3] ?? 'build/bin/vellora-service');
@@ -52,11 +52,8 @@ const csvField = (v) => (/[",\r\n]/.test(v) ? `"${v.replace(/"/g, '""')}"` : v);
 
 async function main() {
   const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-bench-accounts-'));
-  const server = await servePortal(uiDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const service = await startService(serviceBinary, ['--data-dir', dataDir, '--allowed-origins', origin, '--otp-send-limit', '1000']);
+  const { server, origin, service } = await startPortalWithService(uiDir, serviceBinary, ['--data-dir', dataDir, '--otp-send-limit', '1000']);
   const api = `${service.origin}/api`;
-  buildPortal(uiDir, service.origin);
 
   const rows = importRows();
   const csvFile = path.join(scratch, 'accounts-5000.csv');
@@ -72,14 +69,7 @@ async function main() {
   const results = {};
   try {
     const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce' });
-    await context.addInitScript(
-      ([t, m]) => {
-        localStorage.setItem('authToken', t);
-        localStorage.setItem('auth', '1');
-        localStorage.setItem('mobileNumber', m);
-      },
-      [token, mobile],
-    );
+    await rememberSession(context, token, mobile);
     const page = await context.newPage();
     await page.route((url) => url.origin !== origin && url.origin !== service.origin, (route) => route.abort());
     await page.goto(`${origin}/accounts`);

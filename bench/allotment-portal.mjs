@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  FIRST_NAMES as first, LAST_NAMES as last, LETTERS as L, buildPortal, launchChromium, machineLine, max, median, printRow, ratio, servePortal, signIn, startService,
+  FIRST_NAMES as first, LAST_NAMES as last, LETTERS as L, launchChromium, machineLine, max, median, printRow, ratio, rememberSession, signIn, startPortalWithService,
 } from './lib/portal-bench.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
@@ -77,11 +77,8 @@ async function measure(context, origin, serviceOrigin) {
 
 async function main() {
   const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-bench-allotment-'));
-  const server = await servePortal(uiDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const service = await startService(serviceBinary, ['--data-dir', dataDir, '--allowed-origins', origin, '--otp-send-limit', '1000']);
+  const { server, origin, service } = await startPortalWithService(uiDir, serviceBinary, ['--data-dir', dataDir, '--otp-send-limit', '1000']);
   const api = `${service.origin}/api`;
-  buildPortal(uiDir, service.origin);
 
   const mobile = '8123500000';
   const token = await signIn(api, dataDir, mobile);
@@ -95,15 +92,7 @@ async function main() {
       ['grid', 1000],
     ]) {
       const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN' });
-      await context.addInitScript(
-        ([t, m]) => {
-          localStorage.setItem('authToken', t);
-          localStorage.setItem('auth', '1');
-          localStorage.setItem('mobileNumber', m);
-          localStorage.setItem('siteTourCompleted', '1');
-        },
-        [token, mobile],
-      );
+      await rememberSession(context, token, mobile, { siteTourCompleted: '1' });
       for (let run = 0; run < RUNS; run++) results.push({ view, ...(await measure(context, origin, service.origin)) });
       await context.close();
     }

@@ -6,7 +6,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  buildPortal, launchChromium, machineLine, mainThreadCpuMs, max, median, person, printRow, ratio, rendererPids, servePortal, signIn, startService,
+  launchChromium, machineLine, mainThreadCpuMs, max, median, person, printRow, ratio, rememberSession, rendererPids, signIn, startPortalWithService,
 } from './lib/portal-bench.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
@@ -68,11 +68,8 @@ const measures = (page, name) => page.evaluate((n) => performance.getEntriesByNa
 
 async function main() {
   const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-bench-bids-'));
-  const server = await servePortal(uiDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const service = await startService(serviceBinary, ['--data-dir', dataDir, '--allowed-origins', origin, '--otp-send-limit', '1000', '--enable-test-clock']);
+  const { server, origin, service } = await startPortalWithService(uiDir, serviceBinary, ['--data-dir', dataDir, '--otp-send-limit', '1000', '--enable-test-clock'], { VELLORA_RENDER_COUNTS: '1' });
   const api = `${service.origin}/api`;
-  buildPortal(uiDir, service.origin, { VELLORA_RENDER_COUNTS: '1' });
 
   const ipo = await openMainboardIpo(api);
   // 08:00 India time on the IPO's last day: the bidding window is shut, so no bid moves while the pages are read
@@ -91,16 +88,7 @@ async function main() {
   let changedPollRenders;
   const newContext = async (startPage) => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce' });
-    await context.addInitScript(
-      ([t, m, p]) => {
-        localStorage.setItem('authToken', t);
-        localStorage.setItem('auth', '1');
-        localStorage.setItem('mobileNumber', m);
-        localStorage.setItem('currentPage', p);
-        localStorage.setItem('siteTourCompleted', '1');
-      },
-      [token, mobile, startPage],
-    );
+    await rememberSession(context, token, mobile, { currentPage: startPage, siteTourCompleted: '1' });
     const page = await context.newPage();
     await page.route((url) => url.origin !== origin && url.origin !== service.origin, (route) => route.abort());
     return { context, page };

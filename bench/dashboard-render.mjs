@@ -5,7 +5,7 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { buildPortal, fmt, launchChromium, machineLine, mainThreadCpuMs, max, median, printRow, ratio, rendererPids, servePortal, startService } from './lib/portal-bench.mjs';
+import { fmt, launchChromium, machineLine, mainThreadCpuMs, max, median, printRow, ratio, rendererPids, startPortalWithService } from './lib/portal-bench.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
 const serviceBinary = path.resolve(process.argv[3] ?? 'build/bin/vellora-service');
@@ -216,12 +216,9 @@ async function floorRun(browser, origin, serviceOrigin, view, width) {
 }
 
 async function main() {
-  const server = await servePortal(uiDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
   // The local service with its generated set: 100 open, 100 upcoming, 100 closed.
   const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-bench-'));
-  const service = await startService(serviceBinary, ['--data-dir', dataDir, '--generated-ipos', '300', '--allowed-origins', origin]);
-  buildPortal(uiDir, service.origin);
+  const { server, origin, service } = await startPortalWithService(uiDir, serviceBinary, ['--data-dir', dataDir, '--generated-ipos', '300']);
   const browser = await launchChromium();
   const results = {};
   try {

@@ -5,7 +5,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  FIRST_NAMES as first, LAST_NAMES as last, LETTERS as L, buildPortal, launchChromium, machineLine, max, median, printRow, ratio, servePortal, signIn, startService,
+  FIRST_NAMES as first, LAST_NAMES as last, LETTERS as L, launchChromium, machineLine, max, median, printRow, ratio, rememberSession, signIn, startPortalWithService,
 } from './lib/portal-bench.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
@@ -43,11 +43,8 @@ async function seed(api, token, count) {
 
 async function main() {
   const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-bench-forms-'));
-  const server = await servePortal(uiDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const service = await startService(serviceBinary, ['--data-dir', dataDir, '--allowed-origins', origin, '--otp-send-limit', '1000']);
+  const { server, origin, service } = await startPortalWithService(uiDir, serviceBinary, ['--data-dir', dataDir, '--otp-send-limit', '1000']);
   const api = `${service.origin}/api`;
-  buildPortal(uiDir, service.origin);
 
   const mobile = '8123400001';
   const token = await signIn(api, dataDir, mobile);
@@ -58,15 +55,7 @@ async function main() {
   let zipBytes = 0;
   try {
     const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce', acceptDownloads: true });
-    await context.addInitScript(
-      ([t, m]) => {
-        localStorage.setItem('authToken', t);
-        localStorage.setItem('auth', '1');
-        localStorage.setItem('mobileNumber', m);
-        localStorage.setItem('siteTourCompleted', '1');
-      },
-      [token, mobile],
-    );
+    await rememberSession(context, token, mobile, { siteTourCompleted: '1' });
     const page = await context.newPage();
     await page.route((url) => url.origin !== origin && url.origin !== service.origin, (route) => route.abort());
     await page.goto(`${origin}/form-print`);

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startDisplay, makeHome, launch, sleep } from '../tests/shell/lib/shell.mjs';
-import { buildPortal, childrenOf, machineLine, servePortal, startService } from './lib/portal-bench.mjs';
+import { childrenOf, machineLine, startPortalWithService } from './lib/portal-bench.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const build = path.resolve(root, process.env.BUILD || 'build');
@@ -130,14 +130,11 @@ const fmt = (n, digits = 1) => n.toFixed(digits).padStart(7);
 async function main() {
   // The portal is served from a folder filled after the service is up: it is built for that service.
   const uiDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-idle-ui-'));
-  const files = await servePortal(uiDir);
-  const portalOrigin = `http://127.0.0.1:${files.address().port}`;
   // The local service with its demo data.
   const dataDir = mkdtempSync(path.join(os.tmpdir(), 'vellora-idle-service-'));
-  const service = await startService(binaries.service, ['--data-dir', dataDir, '--allowed-origins', portalOrigin]);
+  const { server: files, origin: portalOrigin, service } = await startPortalWithService(uiDir, binaries.service, ['--data-dir', dataDir]);
   let display;
   try {
-    buildPortal(uiDir, service.origin);
     display = await startDisplay();
     const floor = await measureFloor(display);
     const shell = await measureShell(display, portalOrigin);

@@ -49,6 +49,22 @@ export function buildPortal(uiDir, serviceOrigin, env = {}) {
   );
 }
 
+// The portal's server comes first, as the service must know its origin; the portal is built last, for the
+// service's port. Returns the server, the portal's origin and the service.
+export async function startPortalWithService(uiDir, serviceBinary, serviceArgs, buildEnv = {}) {
+  const server = await servePortal(uiDir);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const service = await startService(serviceBinary, [...serviceArgs, '--allowed-origins', origin]);
+  try {
+    buildPortal(uiDir, service.origin, buildEnv);
+  } catch (error) {
+    service.stop();
+    server.close();
+    throw error;
+  }
+  return { server, origin, service };
+}
+
 export function launchChromium() {
   return chromium.launch({
     executablePath: '/usr/bin/chromium',
@@ -67,6 +83,19 @@ export async function signIn(api, dataDir, mobile) {
   const token = (await verified.json())?.data?.token;
   if (!token) throw new Error('verify-otp gave no token');
   return token;
+}
+
+/** The portal opens signed in: what a sign-in leaves in localStorage (and `more`), set before any page script runs. */
+export function rememberSession(context, token, mobile, more = {}) {
+  return context.addInitScript(
+    ([t, m, extra]) => {
+      localStorage.setItem('authToken', t);
+      localStorage.setItem('auth', '1');
+      localStorage.setItem('mobileNumber', m);
+      for (const [key, value] of Object.entries(extra)) localStorage.setItem(key, value);
+    },
+    [token, mobile, more],
+  );
 }
 
 // ---- the people the benches' accounts are made of: the same names and PAN shapes in every bench --------------
