@@ -2,7 +2,7 @@
 // window is closed to the tray reaches the user as a desktop notification, recorded by the shell's test setting.
 import type { Page } from '@playwright/test';
 import { accountSeed, adminMobile, apiToken, createAccount, createIpo, expect, indiaDay, placeBid, stack, test, uniqueMobile } from './fixtures';
-import { type RunningShell, shellBinary, startShell } from './harness/shell';
+import { type RunningShell, shellBinary, startShell, signInShell } from './harness/shell';
 
 /** The offset that puts the service clock at `hh:mm` India time on `day` (year-month-day). */
 function offsetTo(day: string, hh: number, mm: number): number {
@@ -63,15 +63,7 @@ async function bidChangesWhileHidden(binary: string, serviceClock: (offsetMs: nu
   const shell = await startShell(binary, `${stack.portalOrigin}/login`);
   try {
     let { page } = shell;
-    await page.evaluate(
-      ([t, m]) => {
-        localStorage.setItem('authToken', t);
-        localStorage.setItem('auth', '1');
-        localStorage.setItem('mobileNumber', m);
-        localStorage.setItem('siteTourCompleted', '1');
-      },
-      [token, mobile] as const,
-    );
+    await signInShell(page, token, mobile);
     await page.goto(`${stack.portalOrigin}/bids`);
     await waitFor(page, 'the IPO in the list', (name) => [...document.querySelectorAll('aside button')].some((b) => b.textContent?.includes(name)), ipo.name);
     await page.evaluate((name) => [...document.querySelectorAll<HTMLElement>('aside button')].find((b) => b.textContent?.includes(name))?.click(), ipo.name);

@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import type { Page } from '@playwright/test';
 import { accountSeed, apiToken, createAccount, expect, stack, test, uniqueMobile } from './fixtures';
-import { shellBinary, startShell } from './harness/shell';
+import { shellBinary, startShell, signInShell } from './harness/shell';
 
 async function waitFor(page: Page, what: string, check: () => boolean): Promise<void> {
   try {
@@ -66,15 +66,7 @@ test('in the desktop shell a form downloads under its PDF name and the print sho
   const shell = await startShell(binary ?? '', `${stack.portalOrigin}/login`, { VELLORA_PRINT_TO_PDF: printed });
   try {
     const { page } = shell;
-    await page.evaluate(
-      ([t, m]) => {
-        localStorage.setItem('authToken', t);
-        localStorage.setItem('auth', '1');
-        localStorage.setItem('mobileNumber', m);
-        localStorage.setItem('siteTourCompleted', '1');
-      },
-      [token, mobile] as const,
-    );
+    await signInShell(page, token, mobile);
     await page.goto(`${stack.portalOrigin}/form-print`);
     await waitFor(page, 'the page', () => document.body.innerText.includes('IPO Form Print'));
     await click(page, 'button', 'Create IPO Form');

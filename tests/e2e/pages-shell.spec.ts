@@ -4,7 +4,7 @@
 // smoke test.
 import type { Page } from '@playwright/test';
 import { adminMobile, apiToken, expect, stack, test } from './fixtures';
-import { shellBinary, startShell } from './harness/shell';
+import { shellBinary, startShell, signInShell } from './harness/shell';
 
 /** Waits for a heading reading `text` (or starting with it, for headings that carry a count). */
 async function showsHeading(page: Page, text: string): Promise<void> {
@@ -38,15 +38,7 @@ test('profile, settings and administrator pages draw in the desktop shell; F12 l
     await page.keyboard.press('Control+Shift+I');
     expect(await page.evaluate(() => 1 + 1)).toBe(2);
 
-    await page.evaluate(
-      ([t, m]) => {
-        localStorage.setItem('authToken', t);
-        localStorage.setItem('auth', '1');
-        localStorage.setItem('mobileNumber', m);
-        localStorage.setItem('siteTourCompleted', '1');
-      },
-      [token, adminMobile] as const,
-    );
+    await signInShell(page, token, adminMobile);
     const pages: [string, string][] = [
       ['/profile', 'Profile'],
       ['/admin/app-version', 'App Version'],

@@ -57,6 +57,23 @@ interface ShellLib {
   waitFor<T>(check: () => Promise<T> | T, options?: { timeout?: number; what?: string }): Promise<NonNullable<T>>;
 }
 
+/**
+ * Signs the shell's page in as `mobile` with a session token taken from the service, the way a finished sign-in
+ * leaves storage (the site tour marked done); the next navigation starts signed in. Sign-in itself is tested
+ * through its own pages.
+ */
+export async function signInShell(page: Page, token: string, mobile: string): Promise<void> {
+  await page.evaluate(
+    ([t, m]) => {
+      localStorage.setItem('authToken', t);
+      localStorage.setItem('auth', '1');
+      localStorage.setItem('mobileNumber', m);
+      localStorage.setItem('siteTourCompleted', '1');
+    },
+    [token, mobile] as const,
+  );
+}
+
 /** The shell binary: VELLORA_SHELL, else the product shell of the build, else its fixture build. */
 export function shellBinary(): string | undefined {
   const build = path.join(repoRoot, process.env.BUILD ?? 'build', 'bin');
