@@ -6,7 +6,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import writeXlsxFile from 'write-excel-file/node';
-import { launchChromium, machineLine, max, median, person, printRow, ratio, rememberSession, signIn, startPortalWithService } from './lib/portal-bench.mjs';
+import { createAccounts, launchChromium, machineLine, max, median, person, printRow, ratio, rememberSession, signIn, startPortalWithService } from './lib/portal-bench.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
 const serviceBinary = path.resolve(process.argv[3] ?? 'build/bin/vellora-service');
@@ -26,12 +26,7 @@ async function seed(api, token, count) {
       nickname: `Account ${n}`, bankName: '', bankIFSC: '', bankAccountNumber: '', isDefault: false,
     };
   });
-  const answer = await fetch(`${api}/Applicants/bulk`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
-    body: JSON.stringify({ items, source: 'web_bulk_import', clientRequestId: `req_${Date.now()}_bench` }),
-  });
-  if (!answer.ok) throw new Error(`bulk create: ${answer.status} ${await answer.text()}`);
+  await createAccounts(api, token, items, 'bench');
 }
 
 /** 5,000 rows of new accounts (other client ids than the seeded ones), half of them NSDL, every 50th invalid. */

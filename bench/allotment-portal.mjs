@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  FIRST_NAMES as first, LAST_NAMES as last, LETTERS as L, launchChromium, machineLine, max, median, printRow, ratio, rememberSession, signIn, startPortalWithService,
+  FIRST_NAMES as first, LAST_NAMES as last, LETTERS as L, createAccounts, launchChromium, machineLine, max, median, printRow, ratio, rememberSession, signIn, startPortalWithService,
 } from './lib/portal-bench.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
@@ -31,12 +31,7 @@ async function seed(api, token) {
     bankAccountNumber: '',
     isDefault: false,
   }));
-  const answer = await fetch(`${api}/Applicants/bulk`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
-    body: JSON.stringify({ items, source: 'web_bulk_import', clientRequestId: `req_${Date.now()}_allotbench` }),
-  });
-  if (!answer.ok) throw new Error(`bulk create: ${answer.status} ${await answer.text()}`);
+  await createAccounts(api, token, items, 'allotbench');
   const pans = await fetch(`${api}/Allotment/pans`, { headers: { Authorization: `Bearer ${token}` } }).then((r) => r.json());
   if ((pans.data ?? []).length !== PANS) throw new Error(`expected ${PANS} PANs, the service lists ${(pans.data ?? []).length}`);
 }

@@ -5,7 +5,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  FIRST_NAMES as first, LAST_NAMES as last, LETTERS as L, launchChromium, machineLine, max, median, printRow, ratio, rememberSession, signIn, startPortalWithService,
+  FIRST_NAMES as first, LAST_NAMES as last, LETTERS as L, createAccounts, launchChromium, machineLine, max, median, printRow, ratio, rememberSession, signIn, startPortalWithService,
 } from './lib/portal-bench.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
@@ -33,12 +33,7 @@ async function seed(api, token, count) {
       isDefault: false,
     };
   });
-  const answer = await fetch(`${api}/Applicants/bulk`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
-    body: JSON.stringify({ items, source: 'web_bulk_import', clientRequestId: `req_${Date.now()}_bench` }),
-  });
-  if (!answer.ok) throw new Error(`bulk create: ${answer.status} ${await answer.text()}`);
+  await createAccounts(api, token, items, 'bench');
 }
 
 async function main() {

@@ -98,6 +98,16 @@ export function rememberSession(context, token, mobile, more = {}) {
   );
 }
 
+/** Accounts made in one request, as the portal's bulk import makes them; `tag` tells one bench's request id apart. */
+export async function createAccounts(api, token, items, tag) {
+  const answer = await fetch(`${api}/Applicants/bulk`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+    body: JSON.stringify({ items, source: 'web_bulk_import', clientRequestId: `req_${Date.now()}_${tag}` }),
+  });
+  if (!answer.ok) throw new Error(`bulk create: ${answer.status} ${await answer.text()}`);
+}
+
 // ---- the people the benches' accounts are made of: the same names and PAN shapes in every bench --------------
 export const FIRST_NAMES = ['Aarav', 'Meera', 'Kabir', 'Isha', 'Rohan', 'Tara', 'Vikram', 'Nisha', 'Arjun', 'Diya'];
 export const LAST_NAMES = ['Sharma', 'Iyer', 'Rao', 'Das', 'Menon', 'Gupta', 'Nair'];
