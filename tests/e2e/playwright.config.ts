@@ -28,7 +28,9 @@ export default defineConfig({
   workers: 1,
   fullyParallel: false,
   retries: 0,
-  timeout: 30_000,
+  // A flow of several pages with a sign-in takes 10-20 s here and about twice that when the two cores are busy
+  // (measured: 33-38 s at load 12); every step keeps its own 7 s expectation, so a stuck step still fails fast.
+  timeout: 60_000,
   expect: { timeout: 7_000 },
   reporter: process.env.CI ? 'line' : [['list']],
   use: {
