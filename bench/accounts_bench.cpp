@@ -20,6 +20,7 @@
 
 #include "app/app.h"
 #include "app/jwt.h"
+#include "bench_support.h"
 #include "domain/applicants.h"
 #include "domain/users.h"
 #include "http/server.h"
@@ -119,7 +120,12 @@ std::int64_t fillPlainCopy(Database& plain, const std::vector<Applicant>& accoun
         r.bankName = f.bankName;
         r.bankIfsc = f.bankIfsc;
         r.bankAccountEnc = f.bankAccount;
+        r.isDefault = a.isDefault;
+        r.panVerified = a.panVerified;
+        r.upiVerified = a.upiVerified;
         r.dpVerFlag = a.dpVerFlag;
+        r.dpVerCode = a.dpVerCode;
+        r.dpVerReason = a.dpVerReason;
         r.dpVerAt = a.dpVerAt;
         r.createdAt = a.createdAt;
         r.updatedAt = a.updatedAt;
@@ -145,23 +151,10 @@ double medianMs(int rounds, int perRound, F&& call) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int clients = argc > 1 ? std::max(1, static_cast<int>(std::strtol(argv[1], nullptr, 10))) : 50;
-    const int seconds =
-        argc > 2 ? std::clamp(static_cast<int>(std::strtol(argv[2], nullptr, 10)), 1, 120) : 10;
-
-    char pattern[] = "/tmp/vellora-accounts-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const std::filesystem::path dir = pattern;
-    struct Cleanup {
-        std::filesystem::path dir;
-        ~Cleanup() {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    } cleanup{dir};
-
-    App app(parseSettings({"--port", "0", "--data-dir", (dir / "service").string(), "--no-demo-seed"},
-                          [](const char*) { return std::optional<std::string>(); }));
+    const auto [clients, seconds] = vellora::bench::ParseLoadArgs(argc, argv);
+    const vellora::bench::TempFolder dir("vellora-accounts-bench");
+    if (dir.path().empty()) return 1;
+    App app(vellora::bench::ServiceSettings(dir.path() / "service"));
     const User user = findOrCreateUser(app, "9000000002");
     const std::int64_t now = app.clock().nowUnix();
     const std::string token = signToken({user.id, user.mobile, now, now + 3600}, app.jwtSecret());
@@ -239,7 +232,7 @@ int main(int argc, char** argv) {
     // 3. Opening the identifiers against reading them in the clear.
     const Actor actor{user.id, false};
     const ApplicantPage sealedAll = listApplicants(app.db(), app.cipher(), actor, std::nullopt, 1, 2000);
-    auto plain = openSqlite((dir / "plain.db").string());
+    auto plain = openSqlite((dir.path() / "plain.db").string());
     plain->migrate();
     const std::int64_t plainOwner = fillPlainCopy(*plain, sealedAll.applicants);
     if (answerOf(plainPage(*plain, plainOwner, 2000)).size() != answerOf(sealedAll).size()) {

@@ -17,6 +17,7 @@
 
 #include "app/app.h"
 #include "app/jwt.h"
+#include "bench_support.h"
 #include "domain/allotment.h"
 #include "domain/ipo_catalog.h"
 #include "domain/users.h"
@@ -119,23 +120,10 @@ void fillBids(App& app, std::int64_t userId) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int clients = argc > 1 ? std::max(1, static_cast<int>(std::strtol(argv[1], nullptr, 10))) : 50;
-    const int seconds =
-        argc > 2 ? std::clamp(static_cast<int>(std::strtol(argv[2], nullptr, 10)), 1, 120) : 10;
-
-    char pattern[] = "/tmp/vellora-allotment-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const std::filesystem::path dir = pattern;
-    struct Cleanup {
-        std::filesystem::path dir;
-        ~Cleanup() {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    } cleanup{dir};
-
-    App app(parseSettings({"--port", "0", "--data-dir", (dir / "service").string(), "--no-demo-seed"},
-                          [](const char*) { return std::optional<std::string>(); }));
+    const auto [clients, seconds] = vellora::bench::ParseLoadArgs(argc, argv);
+    const vellora::bench::TempFolder dir("vellora-allotment-bench");
+    if (dir.path().empty()) return 1;
+    App app(vellora::bench::ServiceSettings(dir.path() / "service"));
     const User user = findOrCreateUser(app, "9000000002");
     const std::int64_t now = app.clock().nowUnix();
     app.ipos().upsert({closedIpo()}, now);
