@@ -1,30 +1,7 @@
 // The bid edit page against the local service: opened from a bid card, a new UPI ID saved through the UPI change;
 // opened by its address (a reload), the bid withdrawn through the cancel; an address naming no bid says so.
 import type { Page } from '@playwright/test';
-import { accountSeed, apiCall, apiToken, expect, listAccounts, seedAccounts, signIn, stack, test, uniqueMobile } from './fixtures';
-
-interface OpenIpo {
-  ipoId: number;
-  name: string;
-  lastDay: string;
-  lotSize: number;
-}
-
-/** The open mainboard IPO that closes last (so every step happens while it is open). */
-async function openMainboardIpo(): Promise<OpenIpo> {
-  const answer = await fetch(stack.apiUrl('ipo/CurrentUpcomingIPO?limit=100&status=Open'));
-  const body = (await answer.json()) as { data?: { ipos?: Record<string, unknown>[] }; ipos?: Record<string, unknown>[] };
-  const ipos = (body.ipos ?? body.data?.ipos ?? []).filter((r) => String(r.subType).toUpperCase() !== 'SME' && String(r.status) === 'Open');
-  ipos.sort((a, b) => String(b.biddingEndDate).localeCompare(String(a.biddingEndDate)));
-  const ipo = ipos[0];
-  if (!ipo) throw new Error('e2e: no open mainboard IPO in the demo data');
-  return { ipoId: Number(ipo.ipoId), name: String(ipo.name), lastDay: String(ipo.biddingEndDate).slice(0, 10), lotSize: Number(ipo.lotSize) };
-}
-
-/** The offset that puts the service clock at `hh:mm` India time on `day` (year-month-day). */
-function offsetTo(day: string, hh: number, mm: number): number {
-  return Date.parse(`${day}T${String(hh).padStart(2, '0')}:${String(mm).padStart(2, '0')}:00+05:30`) - Date.now();
-}
+import { accountSeed, apiCall, apiToken, expect, listAccounts, seedAccounts, signIn, test, uniqueMobile, openMainboardIpo, type OpenIpo, offsetTo } from './fixtures';
 
 async function openIpoBids(page: Page, ipo: OpenIpo): Promise<void> {
   await page.getByRole('complementary', { name: 'IPO list' }).getByRole('button', { name: new RegExp(ipo.name) }).click();

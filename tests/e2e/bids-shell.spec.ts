@@ -1,13 +1,8 @@
 // The bids page inside the real desktop shell (Chromium 102, driven with DOM calls): a bid that changes while the
 // window is closed to the tray reaches the user as a desktop notification, recorded by the shell's test setting.
 import type { Page } from '@playwright/test';
-import { accountSeed, adminMobile, apiToken, createAccount, createIpo, expect, indiaDay, placeBid, stack, test, uniqueMobile } from './fixtures';
+import { accountSeed, adminMobile, apiToken, createAccount, createIpo, expect, indiaDay, placeBid, stack, test, uniqueMobile, offsetTo } from './fixtures';
 import { type RunningShell, shellBinary, startShell, signInShell } from './harness/shell';
-
-/** The offset that puts the service clock at `hh:mm` India time on `day` (year-month-day). */
-function offsetTo(day: string, hh: number, mm: number): number {
-  return Date.parse(`${day}T${String(hh).padStart(2, '0')}:${String(mm).padStart(2, '0')}:00+05:30`) - Date.now();
-}
 
 /** The first of the next `days` India days (from today) that has a bidding window, Monday to Friday. */
 function firstWeekday(days: number): string {

@@ -3,30 +3,7 @@
 // refresh, UPI change, cancel and CSV export; another user's bid on a shared PAN; a refused submit; scoping.
 import { readFileSync } from 'node:fs';
 import type { Page } from '@playwright/test';
-import { accountSeed, adminMobile, apiCall, apiToken, expect, seedAccounts, listAccounts, signIn, stack, test, tokenUserId, uniqueMobile } from './fixtures';
-
-interface OpenIpo {
-  ipoId: number;
-  name: string;
-  exchange: string;
-  lastDay: string;
-}
-
-/** The open mainboard IPO that closes last (so every step of a test happens while it is open). */
-async function openMainboardIpo(): Promise<OpenIpo> {
-  const answer = await fetch(stack.apiUrl('ipo/CurrentUpcomingIPO?limit=100&status=Open'));
-  const body = (await answer.json()) as { data?: { ipos?: Record<string, unknown>[] }; ipos?: Record<string, unknown>[] };
-  const ipos = (body.ipos ?? body.data?.ipos ?? []).filter((r) => String(r.subType).toUpperCase() !== 'SME' && String(r.status) === 'Open');
-  ipos.sort((a, b) => String(b.biddingEndDate).localeCompare(String(a.biddingEndDate)));
-  const ipo = ipos[0];
-  if (!ipo) throw new Error('e2e: no open mainboard IPO in the demo data');
-  return { ipoId: Number(ipo.ipoId), name: String(ipo.name), exchange: String(ipo.exchange ?? ''), lastDay: String(ipo.biddingEndDate).slice(0, 10) };
-}
-
-/** The offset that puts the service clock at `hh:mm` India time on `day` (year-month-day). */
-function offsetTo(day: string, hh: number, mm: number): number {
-  return Date.parse(`${day}T${String(hh).padStart(2, '0')}:${String(mm).padStart(2, '0')}:00+05:30`) - Date.now();
-}
+import { accountSeed, adminMobile, apiCall, apiToken, expect, seedAccounts, listAccounts, signIn, stack, test, tokenUserId, uniqueMobile, openMainboardIpo, type OpenIpo, offsetTo } from './fixtures';
 
 function card(page: Page, nickname: string) {
   return page.locator('article.bids-card').filter({ hasText: nickname });

@@ -274,6 +274,36 @@ export function freshSymbol(prefix: string): string {
   return `${prefix}${Date.now().toString(36).toUpperCase().slice(-5)}${String(Math.floor(Math.random() * 90) + 10)}`;
 }
 
+/** The service-clock offset that puts the clock at `hh:mm` India time on `day` (year-month-day). */
+export function offsetTo(day: string, hh: number, mm: number): number {
+  return Date.parse(`${day}T${String(hh).padStart(2, '0')}:${String(mm).padStart(2, '0')}:00+05:30`) - Date.now();
+}
+
+export interface OpenIpo {
+  ipoId: number;
+  name: string;
+  exchange: string;
+  lastDay: string;
+  lotSize: number;
+}
+
+/** The open mainboard IPO that closes last (so every step of a test happens while it is open). */
+export async function openMainboardIpo(): Promise<OpenIpo> {
+  const answer = await fetch(stack.apiUrl('ipo/CurrentUpcomingIPO?limit=100&status=Open'));
+  const body = (await answer.json()) as { data?: { ipos?: Record<string, unknown>[] }; ipos?: Record<string, unknown>[] };
+  const ipos = (body.ipos ?? body.data?.ipos ?? []).filter((r) => String(r.subType).toUpperCase() !== 'SME' && String(r.status) === 'Open');
+  ipos.sort((a, b) => String(b.biddingEndDate).localeCompare(String(a.biddingEndDate)));
+  const ipo = ipos[0];
+  if (!ipo) throw new Error('e2e: no open mainboard IPO in the demo data');
+  return {
+    ipoId: Number(ipo.ipoId),
+    name: String(ipo.name),
+    exchange: String(ipo.exchange ?? ''),
+    lastDay: String(ipo.biddingEndDate).slice(0, 10),
+    lotSize: Number(ipo.lotSize),
+  };
+}
+
 /** An IPO written by an administrator over the API, open from yesterday to the day after tomorrow by default. */
 export async function createIpo(adminToken: string, change: Record<string, unknown> = {}): Promise<{ ipoId: number; symbol: string; name: string }> {
   const symbol = freshSymbol('E2E');
