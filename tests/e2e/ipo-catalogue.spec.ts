@@ -73,8 +73,9 @@ test('the GMP estimates on a card and on the detail page', async ({ page }) => {
 test('search finds an IPO by its symbol, and "nse" finds the ones listed on both exchanges', async ({ page }) => {
   const open = await openList();
   const closed = await closedList();
-  const megh = closed.find((r) => r.symbol === 'MEGHLOG');
-  if (!megh) throw new Error('e2e: the demo data has no MEGHLOG');
+  // GANGAPIPES closed days ago; an IPO that closes today is open or closed by the hour the suite runs.
+  const ganga = closed.find((r) => r.symbol === 'GANGAPIPES');
+  if (!ganga) throw new Error('e2e: the demo data has no closed GANGAPIPES');
   await page.setViewportSize({ width: 1280, height: 900 });
   await page.goto('/dashboard');
   const search = page.getByRole('searchbox', { name: 'Search IPOs' });
@@ -88,9 +89,9 @@ test('search finds an IPO by its symbol, and "nse" finds the ones listed on both
   for (const r of onNse) await expect(page.getByRole('link', { name: titleOf(r) })).toBeVisible();
 
   await page.getByRole('tab', { name: /^Closed IPO/ }).click();
-  await search.fill('MEGHLOG');
+  await search.fill('GANGAPIPES');
   await expect(rows).toHaveCount(1);
-  await expect(rows.first()).toContainText(titleOf(megh));
+  await expect(rows.first()).toContainText(titleOf(ganga));
 });
 
 test('with the page open, a changed GMP shows once six minutes have passed, tab, search and sort kept', async ({
