@@ -36,13 +36,12 @@ namespace {
 constexpr std::int64_t kIpo = 900001;
 constexpr int kTargetBids = 200000;
 
-// ALLOTMENT_BENCH_BIDS=<n> fills fewer bids, for a profile of the fetch under valgrind.
-int bidCount() {
-    const char* text = std::getenv("ALLOTMENT_BENCH_BIDS");
-    const long n = text == nullptr ? kTargetBids : std::strtol(text, nullptr, 10);
+// A third argument fills fewer bids, for a profile of the fetch under valgrind.
+int bidCount(int argc, char** argv) {
+    const long n = argc > 3 ? std::strtol(argv[3], nullptr, 10) : kTargetBids;
     return n >= 1 && n <= kTargetBids ? static_cast<int>(n) : kTargetBids;
 }
-const int kBids = bidCount();
+int kBids = kTargetBids;
 
 // CPU time of this process (service and clients together), in milliseconds.
 double cpuMs() {
@@ -138,6 +137,7 @@ void fillBids(App& app, std::int64_t userId) {
 
 int main(int argc, char** argv) {
     const auto [clients, seconds] = vellora::bench::ParseLoadArgs(argc, argv);
+    kBids = bidCount(argc, argv);
     const vellora::bench::TempFolder dir("vellora-allotment-bench");
     if (dir.path().empty()) return 1;
     App app(vellora::bench::ServiceSettings(dir.path() / "service"));
