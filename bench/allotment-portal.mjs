@@ -101,6 +101,8 @@ async function measure(context, origin, serviceOrigin, traced = false) {
   await page.getByRole('radio', { name: IPO }).click();
   await page.getByRole('dialog', { name: /Allotment Check Complete/ }).waitFor({ timeout: 120_000 });
   const elapsed = Date.now() - started;
+  // The summary closes itself after 4.5 s, sooner than a trace is handed over: read it first.
+  const checked = await page.getByRole('dialog', { name: /Allotment Check Complete/ }).textContent();
   if (traced) {
     await cdp.send('Tracing.end');
     await traceDone;
@@ -109,7 +111,6 @@ async function measure(context, origin, serviceOrigin, traced = false) {
     window.__frames.running = false;
     return { gaps: window.__frames.gaps, longTasks: window.__frames.longTasks };
   });
-  const checked = await page.getByRole('dialog', { name: /Allotment Check Complete/ }).textContent();
   if (!checked?.includes(`Checked ${PANS} PAN(s).`)) throw new Error(`summary: ${checked}`);
   await page.close();
   return { ...figures, elapsed, ...(traced ? { cpu: traceCpuFigures(events) } : {}) };
