@@ -4,7 +4,7 @@
 // registrar's "found without an application" and the results grow by one row per answer.
 // The frame gaps are wall-clock and stretch with the machine's load; one further traced run per view gives the
 // CPU time of the longest main-thread task and of the longest frame the compositor drew (software compositing:
-// Chromium runs without a GPU here), which do not.
+// Chromium runs without a GPU here) until the summary appears, which do not.
 // Usage: node allotment-portal.mjs <ui dir to build into> <vellora-service binary>
 import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
@@ -19,6 +19,9 @@ const PANS = 100;
 const RUNS = 3;
 const IPO = 'Ganga Pipes and Fittings Ltd (GANGAPIPES)';
 const TARGET_FRAME_MS = 50;
+// Set in the page when the summary dialog appears: the check is over, and the dialog's own entrance is not part of
+// the page checking PANs.
+const SUMMARY_MARK = 'allotment-summary-shown';
 
 async function seed(api, token) {
   const items = Array.from({ length: PANS }, (_, n) => ({
@@ -41,14 +44,16 @@ async function seed(api, token) {
 
 /**
  * From a Chromium trace: the longest top-level task (CPU ms) on the busiest renderer main thread, and the longest
- * frame the display compositor drew (CPU ms). Thread CPU time leaves out the time the thread waited for a core.
+ * frame the display compositor drew (CPU ms), both before the page's `SUMMARY_MARK`. Thread CPU time leaves out
+ * the time the thread waited for a core.
  */
 function traceCpuFigures(events) {
+  const until = events.find((e) => e.name === SUMMARY_MARK)?.ts ?? Infinity;
   const names = new Map();
   for (const e of events) if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
   const onThread = new Map();
   for (const e of events) {
-    if (e.ph !== 'X' || e.tdur === undefined) continue;
+    if (e.ph !== 'X' || e.tdur === undefined || e.ts >= until) continue;
     const key = `${e.pid}:${e.tid}`;
     if (!onThread.has(key)) onThread.set(key, []);
     onThread.get(key).push(e);
@@ -64,7 +69,8 @@ function traceCpuFigures(events) {
       mainTask = Math.max(mainTask, e.tdur / 1000);
     }
   }
-  const draws = events.filter((e) => e.ph === 'X' && e.name === 'DirectRenderer::DrawFrame' && e.tdur !== undefined).map((e) => e.tdur / 1000);
+  const draws = events.filter((e) => e.ph === 'X' && e.name === 'DirectRenderer::DrawFrame' && e.tdur !== undefined && e.ts < until).map((e) => e.tdur / 1000);
+  if (until === Infinity) throw new Error('the trace holds no summary mark');
   return { mainTask, draw: Math.max(0, ...draws) };
 }
 
@@ -75,7 +81,12 @@ async function measure(context, origin, serviceOrigin, traced = false) {
   await page.goto(`${origin}/allotment`);
   await page.getByRole('button', { name: /Select IPO/ }).click({ timeout: 30_000 });
   await page.getByRole('radio', { name: IPO }).waitFor();
-  await page.evaluate(() => {
+  await page.evaluate((mark) => {
+    new MutationObserver((_changes, observer) => {
+      if (!document.querySelector('[role="dialog"]')) return;
+      performance.mark(mark);
+      observer.disconnect();
+    }).observe(document.body, { childList: true, subtree: true });
     const state = { gaps: [], longTasks: [], last: 0, running: true };
     window.__frames = state;
     new PerformanceObserver((list) => {
@@ -87,7 +98,7 @@ async function measure(context, origin, serviceOrigin, traced = false) {
       if (state.running) requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
-  });
+  }, SUMMARY_MARK);
   let cdp;
   const events = [];
   let traceDone;
@@ -95,7 +106,7 @@ async function measure(context, origin, serviceOrigin, traced = false) {
     cdp = await context.newCDPSession(page);
     cdp.on('Tracing.dataCollected', (e) => events.push(...e.value));
     traceDone = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
-    await cdp.send('Tracing.start', { categories: 'toplevel,viz,devtools.timeline', transferMode: 'ReportEvents' });
+    await cdp.send('Tracing.start', { categories: 'toplevel,viz,devtools.timeline,blink.user_timing', transferMode: 'ReportEvents' });
   }
   const started = Date.now();
   await page.getByRole('radio', { name: IPO }).click();
