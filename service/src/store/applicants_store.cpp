@@ -103,6 +103,17 @@ std::int64_t countLiveApplicants(Connection& conn, std::optional<std::int64_t> o
     return s.integer(0);
 }
 
+ApplicantsStamp liveApplicantsStamp(Connection& conn, std::optional<std::int64_t> owner) {
+    Statement s(conn,
+                owner ? "SELECT count(*), coalesce(sum(version), 0), coalesce(max(id), 0) FROM applicants "
+                        "WHERE deleted_at IS NULL AND user_id = ?1"
+                      : "SELECT count(*), coalesce(sum(version), 0), coalesce(max(id), 0) FROM applicants "
+                        "WHERE deleted_at IS NULL");
+    if (owner) s.bind(1, *owner);
+    s.step();
+    return {s.integer(0), s.integer(1), s.integer(2)};
+}
+
 std::int64_t insertApplicant(Connection& conn, const ApplicantRow& row) {
     Statement s(
         conn,
@@ -126,7 +137,7 @@ void updateApplicantRow(Connection& conn, const ApplicantRow& row) {
         "?5, client_id_enc = ?6, demat_hash = ?7, upi_enc = ?8, upi_hash = ?9, is_default = ?10, "
         "pan_verified = ?11, upi_verified = ?12, nickname = ?13, tags = ?14, bank_name = ?15, bank_ifsc = "
         "?16, bank_account_enc = ?17, dp_ver_flag = ?18, dp_ver_code = ?19, dp_ver_reason = ?20, "
-        "dp_ver_at = ?21, updated_at = ?22 WHERE id = ?23 AND deleted_at IS NULL");
+        "dp_ver_at = ?21, updated_at = ?22, version = version + 1 WHERE id = ?23 AND deleted_at IS NULL");
     bindWritten(s, row);
     s.bind(22, row.updatedAt).bind(23, row.id).run();
 }
@@ -135,15 +146,15 @@ void updateApplicantUpi(Connection& conn, std::int64_t id, const std::string& up
                         const std::string& upiHash, bool upiVerified, std::int64_t now) {
     Statement s(
         conn,
-        "UPDATE applicants SET upi_enc = ?1, upi_hash = ?2, upi_verified = ?3, updated_at = ?4 WHERE id = "
-        "?5 AND deleted_at IS NULL");
+        "UPDATE applicants SET upi_enc = ?1, upi_hash = ?2, upi_verified = ?3, updated_at = ?4, version = "
+        "version + 1 WHERE id = ?5 AND deleted_at IS NULL");
     s.bind(1, upiEnc).bind(2, upiHash).bind(3, upiVerified).bind(4, now).bind(5, id).run();
 }
 
 bool softDeleteApplicant(Connection& conn, std::int64_t id, const std::string& reason, std::int64_t now) {
     Statement s(conn,
-                "UPDATE applicants SET deleted_at = ?1, delete_reason = ?2, is_default = 0, updated_at = ?1 "
-                "WHERE id = ?3 AND deleted_at IS NULL");
+                "UPDATE applicants SET deleted_at = ?1, delete_reason = ?2, is_default = 0, updated_at = ?1, "
+                "version = version + 1 WHERE id = ?3 AND deleted_at IS NULL");
     return s.bind(1, now).bind(2, reason).bind(3, id).run() > 0;
 }
 
@@ -193,8 +204,8 @@ void clearPanDefault(Connection& conn, std::int64_t owner, const std::string& pa
                      std::int64_t now) {
     Statement s(
         conn,
-        "UPDATE applicants SET is_default = 0, updated_at = ?4 WHERE user_id = ?1 AND pan_hash = ?2 AND "
-        "id <> ?3 AND is_default = 1 AND deleted_at IS NULL");
+        "UPDATE applicants SET is_default = 0, updated_at = ?4, version = version + 1 WHERE user_id = ?1 AND "
+        "pan_hash = ?2 AND id <> ?3 AND is_default = 1 AND deleted_at IS NULL");
     s.bind(1, owner).bind(2, panHash).bind(3, exceptId).bind(4, now).run();
 }
 
