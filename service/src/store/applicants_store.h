@@ -48,7 +48,8 @@ std::vector<ApplicantRow> listLiveApplicants(Connection& conn, std::optional<std
                                              std::int64_t offset, std::int64_t limit);
 std::int64_t countLiveApplicants(Connection& conn, std::optional<std::int64_t> owner);
 
-// Changes with every account that joins, changes or leaves the scope: every update adds one to the row's
+// Changes with every account that joins, changes or leaves the scope. One owner's: the owner's revision,
+// which every write below moves on in its transaction. Every owner's: every update adds one to the row's
 // version, a deletion lowers the count, and ids are never handed out twice. Every write to `applicants` goes
 // through this module and keeps that true.
 struct ApplicantsStamp {
