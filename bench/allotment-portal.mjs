@@ -2,6 +2,9 @@
 // prints the longest frame the page drew meanwhile (the gap between two animation frames, and the longest long
 // task) beside the 50 ms target. The family's PANs have no application in the IPO, so every answer is the
 // registrar's "found without an application" and the results grow by one row per answer.
+// The frame gaps are wall-clock and stretch with the machine's load; one further traced run per view gives the
+// CPU time of the longest main-thread task and of the longest frame the compositor drew (software compositing:
+// Chromium runs without a GPU here) until the summary appears, which do not.
 // Usage: node allotment-portal.mjs <ui dir to build into> <vellora-service binary>
 import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
@@ -16,6 +19,9 @@ const PANS = 100;
 const RUNS = 3;
 const IPO = 'Ganga Pipes and Fittings Ltd (GANGAPIPES)';
 const TARGET_FRAME_MS = 50;
+// Set in the page when the summary dialog appears: the check is over, and the dialog's own entrance is not part of
+// the page checking PANs.
+const SUMMARY_MARK = 'allotment-summary-shown';
 
 async function seed(api, token) {
   const items = Array.from({ length: PANS }, (_, n) => ({
@@ -36,14 +42,51 @@ async function seed(api, token) {
   if ((pans.data ?? []).length !== PANS) throw new Error(`expected ${PANS} PANs, the service lists ${(pans.data ?? []).length}`);
 }
 
+/**
+ * From a Chromium trace: the longest top-level task (CPU ms) on the busiest renderer main thread, and the longest
+ * frame the display compositor drew (CPU ms), both before the page's `SUMMARY_MARK`. Thread CPU time leaves out
+ * the time the thread waited for a core.
+ */
+function traceCpuFigures(events) {
+  const until = events.find((e) => e.name === SUMMARY_MARK)?.ts ?? Infinity;
+  const names = new Map();
+  for (const e of events) if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
+  const onThread = new Map();
+  for (const e of events) {
+    if (e.ph !== 'X' || e.tdur === undefined || e.ts >= until) continue;
+    const key = `${e.pid}:${e.tid}`;
+    if (!onThread.has(key)) onThread.set(key, []);
+    onThread.get(key).push(e);
+  }
+  const mains = [...onThread].filter(([key]) => names.get(key) === 'CrRendererMain').sort((a, b) => b[1].length - a[1].length);
+  let mainTask = 0;
+  if (mains.length) {
+    // Top-level tasks only: an event that starts inside the previous one is its child.
+    let end = 0;
+    for (const e of mains[0][1].sort((a, b) => a.ts - b.ts || b.dur - a.dur)) {
+      if (e.ts < end) continue;
+      end = e.ts + e.dur;
+      mainTask = Math.max(mainTask, e.tdur / 1000);
+    }
+  }
+  const draws = events.filter((e) => e.ph === 'X' && e.name === 'DirectRenderer::DrawFrame' && e.tdur !== undefined && e.ts < until).map((e) => e.tdur / 1000);
+  if (until === Infinity) throw new Error('the trace holds no summary mark');
+  return { mainTask, draw: Math.max(0, ...draws) };
+}
+
 /** One check of the IPO in a fresh page: the frame gaps and long tasks from the choice to the summary. */
-async function measure(context, origin, serviceOrigin) {
+async function measure(context, origin, serviceOrigin, traced = false) {
   const page = await context.newPage();
   await page.route((url) => url.origin !== origin && url.origin !== serviceOrigin, (route) => route.abort());
   await page.goto(`${origin}/allotment`);
   await page.getByRole('button', { name: /Select IPO/ }).click({ timeout: 30_000 });
   await page.getByRole('radio', { name: IPO }).waitFor();
-  await page.evaluate(() => {
+  await page.evaluate((mark) => {
+    new MutationObserver((_changes, observer) => {
+      if (!document.querySelector('[role="dialog"]')) return;
+      performance.mark(mark);
+      observer.disconnect();
+    }).observe(document.body, { childList: true, subtree: true });
     const state = { gaps: [], longTasks: [], last: 0, running: true };
     window.__frames = state;
     new PerformanceObserver((list) => {
@@ -55,19 +98,33 @@ async function measure(context, origin, serviceOrigin) {
       if (state.running) requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
-  });
+  }, SUMMARY_MARK);
+  let cdp;
+  const events = [];
+  let traceDone;
+  if (traced) {
+    cdp = await context.newCDPSession(page);
+    cdp.on('Tracing.dataCollected', (e) => events.push(...e.value));
+    traceDone = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+    await cdp.send('Tracing.start', { categories: 'toplevel,viz,devtools.timeline,blink.user_timing', transferMode: 'ReportEvents' });
+  }
   const started = Date.now();
   await page.getByRole('radio', { name: IPO }).click();
   await page.getByRole('dialog', { name: /Allotment Check Complete/ }).waitFor({ timeout: 120_000 });
   const elapsed = Date.now() - started;
+  // The summary closes itself after 4.5 s, sooner than a trace is handed over: read it first.
+  const checked = await page.getByRole('dialog', { name: /Allotment Check Complete/ }).textContent();
+  if (traced) {
+    await cdp.send('Tracing.end');
+    await traceDone;
+  }
   const figures = await page.evaluate(() => {
     window.__frames.running = false;
     return { gaps: window.__frames.gaps, longTasks: window.__frames.longTasks };
   });
-  const checked = await page.getByRole('dialog', { name: /Allotment Check Complete/ }).textContent();
   if (!checked?.includes(`Checked ${PANS} PAN(s).`)) throw new Error(`summary: ${checked}`);
   await page.close();
-  return { ...figures, elapsed };
+  return { ...figures, elapsed, ...(traced ? { cpu: traceCpuFigures(events) } : {}) };
 }
 
 async function main() {
@@ -89,6 +146,7 @@ async function main() {
       const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN' });
       await rememberSession(context, token, mobile, { siteTourCompleted: '1' });
       for (let run = 0; run < RUNS; run++) results.push({ view, ...(await measure(context, origin, service.origin)) });
+      results.push({ view, traced: true, ...(await measure(context, origin, service.origin, true)) });
       await context.close();
     }
   } finally {
@@ -98,16 +156,19 @@ async function main() {
     rmSync(dataDir, { recursive: true, force: true });
   }
 
-  console.log(`allotment page, local service, Chromium: one family of ${PANS} PANs checked one PAN at a time (${RUNS} runs per view)`);
+  console.log(`allotment page, local service, Chromium: one family of ${PANS} PANs checked one PAN at a time (${RUNS} runs per view, and one traced)`);
   console.log(machineLine());
   printRow('figure', 56, ['median', 'max', 'target'], ['max/target']);
   for (const view of ['list', 'grid']) {
-    const runs = results.filter((r) => r.view === view);
+    const runs = results.filter((r) => r.view === view && !r.traced);
+    const traced = results.find((r) => r.view === view && r.traced);
     const longest = runs.map((r) => Math.max(...r.gaps));
     const tasks = runs.map((r) => Math.max(0, ...r.longTasks));
     const line = (label, xs) => printRow(label, 56, [median(xs), max(xs), TARGET_FRAME_MS], [ratio(max(xs) / TARGET_FRAME_MS, 9)]);
     line(`${view}: longest frame gap while checking (ms)`, longest);
     line(`${view}: longest long task while checking (ms)`, tasks);
+    line(`${view}: longest main-thread task, CPU, traced run (ms)`, [traced.cpu.mainTask]);
+    line(`${view}: longest compositor frame, CPU, traced run (ms)`, [traced.cpu.draw]);
     console.log(`${view}: ${PANS} PANs checked in ${runs.map((r) => `${r.elapsed} ms`).join(', ')}; frames drawn ${runs.map((r) => r.gaps.length).join(', ')}`);
   }
 }

@@ -136,48 +136,141 @@ function drawFloor({ view, rows }) {
     wrap.append(table, el('p', 'ipod-footnote', '* Estimates from the grey market premium (GMP), not a forecast.'));
     host.append(wrap);
   } else {
+    // The dashboard's card element for element: the same tags, classes, attributes and texts as its first
+    // render draws them (subscription multiples are not read yet there, so "Subscribed" shows a dash).
+    const crores = new Intl.NumberFormat('en-IN', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+    const rupees = (n) => `₹${money.format(n)}`;
+    const signed = (n) => (n > 0 ? `+${rupees(n)}` : n < 0 ? `-${rupees(-n)}` : rupees(0));
+    const tone = (n) => (n === undefined || n === 0 ? 'neutral' : n > 0 ? 'profit' : 'loss');
+    const paise = (n) => Math.round(n * 100) / 100;
+    const suffix = (d) => (d % 100 >= 11 && d % 100 <= 13 ? 'th' : ['th', 'st', 'nd', 'rd'][d % 10] ?? 'th');
+    const fields = (t) => String(t ?? '').slice(0, 10).split('-').map(Number);
+    const dayMonth = ([, m, d]) => `${d}${suffix(d)} ${months[m - 1]}`;
+    const ordinal = (t) => (t ? `${dayMonth(fields(t))} ${fields(t)[0]}` : '—');
+    const range = (a, b) => (fields(a)[0] === fields(b)[0] ? `${dayMonth(fields(a))}-${dayMonth(fields(b))} ${fields(a)[0]}` : `${ordinal(a)}-${ordinal(b)}`);
+    // India has no daylight saving: its calendar day and clock are UTC moved by 5:30.
+    const indiaNow = Date.now() + 330 * 60_000;
+    const today = new Date(indiaNow).toISOString().slice(0, 10);
+    const cardTexts = (r) => {
+      const gmp = r.gmp?.gmp_value;
+      const max = Number(r.maxPrice);
+      const pct = r.gmp?.gmP_percentage ?? (gmp / max) * 100;
+      const closesToday = String(r.biddingEndDate ?? '').slice(0, 10) === today;
+      const [h, m] = String(r.dailyEndTime ?? (r.subType === 'SME' ? '16:00' : '17:00')).split(':').map(Number);
+      const left = Math.max(0, Math.floor((Date.parse(`${today}T00:00:00Z`) + (h * 60 + m) * 60_000 - indiaNow) / 1000));
+      const units = [[Math.floor(left / 86400), 'd'], [Math.floor((left % 86400) / 3600), 'h'], [Math.floor((left % 3600) / 60), 'm'], [left % 60, 's']];
+      const first = units.findIndex(([n]) => n > 0);
+      return {
+        title: `${r.name} (${r.exchange})`,
+        premium: gmp === undefined ? '₹00' : `₹${Number.isInteger(gmp) ? gmp : gmp.toFixed(2)} (${pct.toFixed(2)}%)`,
+        premiumTone: tone(gmp),
+        estimates: gmp === undefined ? undefined : [
+          ['Est. Listing Price', rupees(paise(max + gmp)), 'neutral'],
+          ['Est. Gain per Lot', signed(paise(gmp * r.lotSize)), tone(gmp * r.lotSize)],
+          ['Est. Gain per Min. Application', signed(paise(gmp * r.minBidQuantity)), tone(gmp * r.minBidQuantity)],
+        ],
+        countdown: closesToday ? { text: `Closes in ${units.slice(first === -1 ? 3 : first).map(([n, u]) => `${n}${u}`).join(' ')}`, urgent: left <= 15 * 60 } : undefined,
+        range: range(r.biddingStartDate, r.biddingEndDate),
+        band: `₹${r.minPrice} - ₹${r.maxPrice}`,
+        rows: [
+          ['Lot Size', `${r.lotSize} shares`],
+          ['Min. Bid Qty', String(r.minBidQuantity)],
+          ['Approx. Investment', rupees(max * r.minBidQuantity)],
+          ['Issue Size', `₹${crores.format(r.totalIssueSize_Amount)} Cr`],
+          ['Open and Close Date Range', range(r.biddingStartDate, r.biddingEndDate)],
+          ['Allotment Date', ordinal(r.allotmentDate)],
+          ['Subscribed', null],
+          ['Listing Date', ordinal(r.listingDate)],
+          ['IPO Type', r.subType === 'SME' ? 'SME' : 'Mainboard'],
+        ],
+        board: r.subType === 'SME' ? 'sme' : 'main',
+      };
+    };
+    const attrs = (node, pairs) => {
+      for (const [name, value] of pairs) node.setAttribute(name, value);
+      return node;
+    };
     const grid = el('div', 'ipod-grid');
-    for (const r of shown) {
-      const t = texts(r);
-      // The card's parts as the dashboard draws them: header with logo, title, dates and status chip, the
-      // premium and price block, the estimates, the rows and the two buttons.
-      const card = el('article', 'ipod-card');
+    shown.forEach((r, i) => {
+      const t = cardTexts(r);
+      const card = attrs(el('article', 'ipod-card ipod-enter'), [['aria-label', t.title]]);
+      card.style.setProperty('--stagger', String(Math.min(i, 10)));
       const head = el('header', 'ipod-card-head');
-      const img = el('img', 'ipod-logo');
+      const img = attrs(el('img', 'ipod-logo'), [['alt', `${t.title} company logo`], ['loading', 'lazy'], ['referrerpolicy', 'no-referrer']]);
       img.src = r.logoUrl;
-      img.alt = '';
       const heading = el('div', 'ipod-card-heading');
       const h3 = el('h3', 'ipod-card-title');
-      h3.append(el('span', 'ipod-title-link', t.title));
-      heading.append(h3, el('p', 'ipod-muted', t.dates));
-      head.append(img, heading, el('span', 'ipod-chip ipod-chip--open', 'Open'));
+      h3.append(attrs(el('span', 'ipod-title-link', t.title), [['role', 'link'], ['tabindex', '0'], ['title', `View details for ${t.title}`]]));
+      heading.append(h3, el('p', 'ipod-muted', t.range));
+      if (t.countdown) {
+        const countdown = el('span', `ipod-countdown${t.countdown.urgent ? ' ipod-countdown--urgent' : ''}`);
+        countdown.append(attrs(el('span', 'ipod-pulse-dot'), [['aria-hidden', 'true']]), t.countdown.text);
+        heading.append(countdown);
+      }
+      const chip = attrs(el('span', 'ipod-chip ipod-chip--open'), [['aria-label', 'IPO status: Open'], ['role', 'status']]);
+      chip.append(attrs(el('span', 'ipod-live-dot'), [['aria-hidden', 'true']]), 'Open');
+      head.append(img, heading, chip);
       const premium = el('div', 'ipod-premium');
       const left = el('div');
-      left.append(el('span', 'ipod-label', 'Premium Rumour*'), el('span', 'ipod-premium-value v-figures ipod-profit', t.premium));
+      left.append(el('span', 'ipod-label', 'Premium Rumour*'), el('span', `ipod-premium-value v-figures ipod-${t.premiumTone}`, t.premium));
       const right = el('div');
       right.append(el('span', 'ipod-label', 'Price Range'), el('span', 'ipod-price v-figures', t.band));
       premium.append(left, right);
-      const rowsOf = (className, pairs) => {
-        const list = el('dl', className);
-        for (const [label, value] of pairs) {
+      card.append(head, premium);
+      if (t.estimates) {
+        const list = attrs(el('dl', 'ipod-estimates'), [['aria-label', 'Estimates from the GMP']]);
+        for (const [label, value, shade] of t.estimates) {
           const row = el('div', 'ipod-row');
-          row.append(el('dt', '', label), el('dd', '', value));
+          row.append(el('dt', '', `${label}*`), el('dd', `v-figures ipod-${shade}`, value));
           list.append(row);
         }
-        return list;
-      };
-      const rowsList = rowsOf('ipod-rows', [['Lot Size', t.lot], ['Min. Bid Qty', String(r.minBidQuantity)], ['Approx. Investment', t.amount], ['Issue Size', t.size], ['Open and Close Date Range', t.dates], ['Allotment Date', t.dates], ['Subscribed', '—'], ['Listing Date', t.dates], ['IPO Type', 'Mainboard']]);
+        card.append(list);
+      }
+      const rowsList = el('dl', 'ipod-rows');
+      for (const [label, value] of t.rows) {
+        const row = el('div', 'ipod-row');
+        const dd = el('dd');
+        if (value === null) dd.append(el('span', 'ipod-muted', '—'));
+        else if (label === 'IPO Type') dd.append(el('span', `ipod-board ipod-board--${t.board}`, value));
+        else dd.textContent = value;
+        row.append(el('dt', '', label), dd);
+        rowsList.append(row);
+      }
+      card.append(rowsList);
+      if (t.estimates) card.append(el('p', 'ipod-footnote', '* Estimates from the grey market premium (GMP), not a forecast.'));
       const actions = el('footer', 'ipod-card-actions');
-      actions.append(el('button', 'ipod-btn ipod-btn--ghost', 'View More'), el('button', 'ipod-btn ipod-btn--primary', 'Apply Now'));
-      card.append(head, premium, estimates(t, 'ipod-estimates'), rowsList, el('p', 'ipod-footnote', '* Estimates from the grey market premium (GMP), not a forecast.'), actions);
+      actions.append(
+        attrs(el('button', 'ipod-btn ipod-btn--ghost', 'View More'), [['type', 'button']]),
+        attrs(el('button', 'ipod-btn ipod-btn--primary', 'Apply Now'), [['type', 'button']]),
+      );
+      card.append(actions);
       grid.append(card);
-    }
+    });
     host.append(grid);
   }
   void document.body.offsetHeight;
   const ms = performance.now() - started;
   const items = [...document.querySelectorAll(view === 'list' ? '.ipod-table tbody > tr' : '.ipod-grid > .ipod-card')];
   return { ms, elements: items.reduce((n, item) => n + 1 + item.querySelectorAll('*').length, 0) };
+}
+
+// What the first items draw, element by element: tag, classes, attribute names and own text. Left out: what
+// changes after the measured step on the dashboard's page (the subscription multiples read once a card is
+// shown, the one-off glow of a newly open IPO) and a countdown's figures, which move between two pages. Runs
+// in the page; equal signatures mean the floor draws the dashboard's markup.
+function markupOf({ view, rows }) {
+  const items = [...document.querySelectorAll(view === 'list' ? '.ipod-table tbody > tr' : '.ipod-grid > .ipod-card')].slice(0, rows);
+  const later = (e) => {
+    const cell = e.parentElement?.closest('dd, td');
+    return cell?.tagName === 'DD' && cell.previousElementSibling?.textContent === 'Subscribed';
+  };
+  const line = (e) => {
+    const names = [...e.attributes].map((a) => a.name).filter((n) => n !== 'class').sort().join(',');
+    const own = [...e.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.nodeValue).join('');
+    const classes = e.className.replace(' ipod-chip--fresh', '');
+    return `${e.tagName}.${classes}[${names}]${own.replace(/^Closes in .*/, 'Closes in …')}`;
+  };
+  return items.map((item) => [item, ...item.querySelectorAll('*')].filter((e) => !later(e)).map(line).join('\n')).join('\n');
 }
 
 // The site tour counts as done, so its cover does not sit over the page being measured.
@@ -211,8 +304,9 @@ async function floorRun(browser, origin, serviceOrigin, view, width) {
   const before = mainThreadCpuMs(renderers);
   const { ms, elements } = await page.evaluate(drawFloor, { view, rows: FIRST_SLICE[view] });
   const cpu = mainThreadCpuMs(renderers) - before;
+  const markup = await page.evaluate(markupOf, { view, rows: FIRST_SLICE[view] });
   await context.close();
-  return { ms, cpu, elements };
+  return { ms, cpu, elements, markup };
 }
 
 async function main() {
@@ -231,6 +325,7 @@ async function main() {
       const listCpu = [];
       const keyCpu = [];
       let elements = 0;
+      let markup = '';
       for (let run = 0; run < LOADS; run++) {
         const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce' });
         await context.addInitScript(tourDone);
@@ -255,6 +350,7 @@ async function main() {
           const items = [...document.querySelectorAll(view === 'list' ? '.ipod-table tbody > tr' : '.ipod-grid > .ipod-card')].slice(0, rows);
           return items.reduce((n, item) => n + 1 + item.querySelectorAll('*').length, 0);
         }, { view, rows: FIRST_SLICE[view] });
+        if (run === 0) markup = await page.evaluate(markupOf, { view, rows: FIRST_SLICE[view] });
         const box = page.getByRole('searchbox', { name: 'Search IPOs' });
         await box.click();
         for (const key of KEYS) {
@@ -271,13 +367,15 @@ async function main() {
       const floorMs = [];
       const floorCpu = [];
       let floorElements = 0;
+      let floorMarkup = '';
       for (let run = 0; run < LOADS; run++) {
         const floor = await floorRun(browser, origin, service.origin, view, width);
         floorMs.push(floor.ms);
         floorCpu.push(floor.cpu);
         floorElements = floor.elements;
+        floorMarkup = floor.markup;
       }
-      results[view] = { listMs, keyMs, listCpu, keyCpu, floorMs, floorCpu, elements, floorElements };
+      results[view] = { listMs, keyMs, listCpu, keyCpu, floorMs, floorCpu, elements, floorElements, sameMarkup: markup === floorMarkup };
     }
   } finally {
     await browser.close();
@@ -303,7 +401,7 @@ async function main() {
   }
   console.log('');
   console.log(`answers → list drawn against the floor (same rows as plain DOM, same run); target at most ${TARGET_FLOOR_RATIO}x the floor and under ${TARGET_LIST_MS} ms`);
-  console.log(`${'view'.padEnd(6)} ${'rows'.padStart(4)} ${'elements dash/floor'.padStart(20)} ${'dash ms'.padStart(8)} ${'floor ms'.padStart(8)} ${'wall ratio'.padStart(10)} ${'cpu ratio'.padStart(10)}  verdict`);
+  console.log(`${'view'.padEnd(6)} ${'rows'.padStart(4)} ${'elements dash/floor'.padStart(20)} ${'dash ms'.padStart(8)} ${'floor ms'.padStart(8)} ${'wall ratio'.padStart(10)} ${'cpu ratio'.padStart(10)} ${'markup'.padStart(7)}  verdict`);
   for (const [view, r] of Object.entries(results)) {
     const wall = median(r.listMs) / median(r.floorMs);
     const cpu = median(r.listCpu) / median(r.floorCpu);
@@ -312,7 +410,7 @@ async function main() {
       median(r.listMs) < TARGET_LIST_MS ? `under ${TARGET_LIST_MS} ms` : `over ${TARGET_LIST_MS} ms`,
     ].join(', ');
     console.log(
-      `${view.padEnd(6)} ${String(FIRST_SLICE[view]).padStart(4)} ${`${r.elements}/${r.floorElements}`.padStart(20)} ${fmt(median(r.listMs))} ${fmt(median(r.floorMs))} ${`${wall.toFixed(2)}x`.padStart(10)} ${`${cpu.toFixed(2)}x`.padStart(10)}  ${verdict}`,
+      `${view.padEnd(6)} ${String(FIRST_SLICE[view]).padStart(4)} ${`${r.elements}/${r.floorElements}`.padStart(20)} ${fmt(median(r.listMs))} ${fmt(median(r.floorMs))} ${`${wall.toFixed(2)}x`.padStart(10)} ${`${cpu.toFixed(2)}x`.padStart(10)} ${(r.sameMarkup ? 'same' : 'differs').padStart(7)}  ${verdict}`,
     );
   }
 }

@@ -1,4 +1,4 @@
-// How the administrator's user filter names its choice: "All Users", "My Accounts", or the user's mobile and name.
+// How the administrator's user filter names its choice: "All Users", "My Accounts", or the mobile with the name in parentheses.
 import { useEffect, useState } from 'react';
 import { api, logger, type UserSummary } from '../core/api';
 
@@ -9,7 +9,8 @@ export function filterName(selection: string | null, ownId: string | null, users
   if (selection === ownId) return 'My Accounts';
   const user = users.find((u) => u.id === selection);
   if (!user) return 'Selected User';
-  return [user.mobile, user.name].filter(Boolean).join(' ') || 'Selected User';
+  if (user.name) return user.mobile ? `${user.mobile} (${user.name})` : user.name;
+  return user.mobile || 'Selected User';
 }
 
 /** The registered users, loaded once for administrators (a failure is only logged). */

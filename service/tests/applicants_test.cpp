@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -320,6 +321,81 @@ TEST_F(Accounts, PagesAreStableAndCountTheWholeScope) {
     EXPECT_TRUE(std::is_sorted(ids.rbegin(), ids.rend()));  // newest first
     EXPECT_EQ(get("/api/Applicants?page=1&pageSize=25", p).body["data"], one["data"]);
     EXPECT_EQ(get("/api/Applicants?page=3&pageSize=25", p).body["data"]["applicants"].size(), 0U);
+}
+
+// A list read keeps its answer until something in its scope changes: every kind of write must show in the
+// very next read, for the owner and for an administrator's view of everyone.
+TEST_F(Accounts, TheNextListReadShowsEveryWrite) {
+    const Person p = freshUser();
+    const Json a = create(cdsl("Anjali Mehta", "BQTPM7315D", "1208870045678123", "anjali@ybl"), p);
+    const auto record = [&](const Json& listed, const Json& account) {
+        for (const auto& r : listed["data"]["applicants"]) {
+            if (r["id"] == account["id"]) return r;
+        }
+        return Json();
+    };
+    const auto mine = [&] { return list(p); };
+    const auto everyone = [&] { return get("/api/Applicants?pageSize=2000", admin_).body; };
+    Json second;
+    const struct {
+        const char* write;
+        std::function<void()> act;
+        std::function<bool(const Json&)> shown;
+    } cases[] = {
+        {"edit",
+         [&] {
+             Json body = cdsl("Anjali Mehta", "BQTPM7315D", "1208870045678123", "anjali@ybl");
+             body["nickname"] = "Savings";
+             EXPECT_EQ(send("PUT", "/api/Applicants/" + idOf(a), body, p).status, 200);
+         },
+         [&](const Json& l) { return record(l, a)["nickname"] == "Savings"; }},
+        {"UPI change",
+         [&] {
+             EXPECT_EQ(send("PATCH", "/api/Applicants/" + idOf(a), {{"upI_Base64", "a.m@okaxis"}}, p).status,
+                       200);
+         },
+         [&](const Json& l) { return record(l, a)["upi"] == "a.m@okaxis"; }},
+        {"bulk UPI change",
+         [&] {
+             EXPECT_EQ(send("PUT", "/api/Applicants/bulk/upi",
+                            {{"upI_Base64", "family@okicici"}, {"applicantIds", {a["id"]}}}, p)
+                           .status,
+                       200);
+         },
+         [&](const Json& l) { return record(l, a)["upi"] == "family@okicici"; }},
+        {"a second account of the PAN taking the default",
+         [&] {
+             Json body = cdsl("Anjali Mehta", "BQTPM7315D", "1203320056781234", "anjali@paytm");
+             body["isDefault"] = true;
+             second = create(body, p);
+         },
+         [&](const Json& l) {
+             return record(l, a)["isDefault"] == false && record(l, second)["isDefault"] == true;
+         }},
+        {"delete",
+         [&] { EXPECT_EQ(send("DELETE", "/api/Applicants/" + idOf(second), nullptr, p).status, 200); },
+         [&](const Json& l) { return record(l, second).is_null(); }},
+        {"bulk create",
+         [&] {
+             EXPECT_EQ(send("POST", "/api/Applicants/bulk", {{"items", items(3, 7)}}, p).status, 200);
+         },
+         [&](const Json& l) {
+             const Json pan = items(1, 7)[0]["paN_Base64"];
+             for (const auto& r : l["data"]["applicants"]) {
+                 if (r["userId"] == p.id && r["pan"] == pan) return true;
+             }
+             return false;
+         }},
+    };
+    for (const auto& c : cases) {
+        // Read first, so the answers the write must replace are kept.
+        const Json before = mine();
+        everyone();
+        c.act();
+        EXPECT_TRUE(c.shown(mine())) << c.write;
+        EXPECT_TRUE(c.shown(everyone())) << c.write << " (administrator's view)";
+        EXPECT_FALSE(c.shown(before)) << c.write << " already showed before it was made";
+    }
 }
 
 TEST_F(Accounts, UpiChangesOneOrManyAndNeverAForeignAccount) {

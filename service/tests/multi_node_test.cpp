@@ -241,6 +241,42 @@ TEST(MultiNode, TwentyConcurrentBidsForOnePanStoreOne) {
     EXPECT_EQ(countRows(local, "SELECT count(*) FROM bids"), 1);
 }
 
+// Each node keeps its own account list answers; a write through another node shows in the very next read.
+TEST(MultiNode, AnAccountWrittenOnOneNodeIsListedAtOnceByTheOther) {
+    TestService a;
+    TestService b({}, a.dataDir());
+    const std::string token = a.signIn(kUser);
+    const auto listed = [&](TestService& node) {
+        std::vector<std::string> nicknames;
+        const Reply reply = node.get("/api/Applicants?pageSize=2000", token);
+        for (const auto& r : reply.body["data"]["applicants"]) {
+            nicknames.push_back(r["nickname"].is_string() ? r["nickname"].get<std::string>() : "");
+        }
+        return nicknames;
+    };
+    const Json account = {{"fullName", "Kabir Mehta"},
+                          {"depositoryType", "CDSL"},
+                          {"paN_Base64", "ZKRPM8842Q"},
+                          {"dpId_Base64", ""},
+                          {"clientId_Base64", "1203320099887766"},
+                          {"upI_Base64", "kabir@paytm"},
+                          {"nickname", "Kabir"}};
+    const auto before = listed(a);
+    const Reply made = b.call("POST", "/api/Applicants", account.dump(), token);
+    ASSERT_EQ(made.status, 201) << made.text;
+    auto after = listed(a);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.front(), "Kabir");
+
+    Json renamed = account;
+    renamed["nickname"] = "Kabir (savings)";
+    const std::string path = "/api/Applicants/" + std::to_string(made.body["data"]["id"].get<std::int64_t>());
+    ASSERT_EQ(b.call("PUT", path, renamed.dump(), token).status, 200);
+    EXPECT_EQ(listed(a).front(), "Kabir (savings)");
+    ASSERT_EQ(b.call("DELETE", path, "", token).status, 200);
+    EXPECT_EQ(listed(a), before);
+}
+
 // A catalogue write on one node reaches the others' snapshots (and their answer caches) within the
 // once-a-second freshness check. Two in-process services on one store stand for two nodes; on SQLite they
 // share the file, so the check is tested on both engines.

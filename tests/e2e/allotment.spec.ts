@@ -232,9 +232,11 @@ test("an administrator sees every user's results of an IPO from one request, wit
   test.setTimeout(90_000);
   await signIn(page, adminMobile);
   await page.goto('/allotment');
+  await expect(page.getByRole('button', { name: 'Filter by User' })).toHaveAttribute('title', 'Filter allotment data by user');
   await page.getByRole('button', { name: 'Filter by User' }).click();
   await page.getByRole('radio', { name: /All Data/ }).click();
   await expect(page.getByText('Showing allotment data for:')).toContainText('All Users');
+  await expect(page.getByRole('button', { name: 'Reset to My Data' })).toHaveAttribute('title', 'Reset to My Data');
   let bulk = 0;
   page.on('request', (r) => {
     if (r.url().includes('/api/Allotment/fetch')) bulk += 1;

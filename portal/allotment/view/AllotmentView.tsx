@@ -366,6 +366,8 @@ export function AllotmentView() {
       {filter.admin ? (
         <UserFilter
           label="Showing allotment data for:"
+          filterTitle="Filter allotment data by user"
+          resetTitle="Reset to My Data"
           selection={filter.selection}
           onChange={(next) => {
             filter.setSelection(next);

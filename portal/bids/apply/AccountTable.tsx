@@ -191,6 +191,10 @@ export function AccountTable({ accounts, selectables, info, selected, onSelect, 
   const [tag, setTag] = useState('');
   const [tab, setTab] = useState<Tab>('ALL');
   const [pageSize, setPageSize] = useState<number>(25);
+  // A page of rows is filtered and drawn with the keystroke itself: filtering reads the search keys made once
+  // per answer, so the render is short, and deferring it would only add a frame (the input's own) before the
+  // rows change. Every row at once ("All") can be thousands to draw, so the input stays ahead of them there.
+  const listSearch = pageSize === 0 ? deferredSearch : search;
   const [page, setPage] = useState(1);
   const [whoOpen, setWhoOpen] = useState(false);
   const [upiFor, setUpiFor] = useState<AccountView | null>(null);
@@ -216,13 +220,13 @@ export function AccountTable({ accounts, selectables, info, selected, onSelect, 
   }, [byName, availability]);
 
   const filtered = useMemo(() => {
-    const needle = deferredSearch.trim().toLowerCase();
+    const needle = listSearch.trim().toLowerCase();
     const t = tag.toLowerCase();
     if (!needle && !t) return ordered;
     return ordered.filter(
       (a) => (!t || tagList(a.tags).some((x) => x.toLowerCase() === t)) && (!needle || (keys.get(a.id) ?? '').includes(needle)),
     );
-  }, [ordered, keys, deferredSearch, tag]);
+  }, [ordered, keys, listSearch, tag]);
 
   const counts = useMemo(() => {
     const c: Record<Tab, number> = { ALL: filtered.length, AVAILABLE: 0, ATTENTION: 0, APPLIED: 0 };
@@ -241,7 +245,7 @@ export function AccountTable({ accounts, selectables, info, selected, onSelect, 
   const pages = pageSize === 0 ? 1 : Math.max(1, Math.ceil(rows.length / pageSize));
   const currentPage = Math.min(page, pages);
   const shown = pageSize === 0 ? rows : rows.slice((currentPage - 1) * pageSize, currentPage * pageSize);
-  const appliedAccounts = accounts.filter((a) => availability.get(a.id) === 'APPLIED');
+  const appliedAccounts = useMemo(() => accounts.filter((a) => availability.get(a.id) === 'APPLIED'), [accounts, availability]);
 
   // The benchmark's measures: each answer, Select All and each search keystroke to the table drawn.
   useLayoutEffect(() => {
@@ -249,8 +253,8 @@ export function AccountTable({ accounts, selectables, info, selected, onSelect, 
   }, [loading, accounts, info]);
   useLayoutEffect(() => measureDrawn(MEASURE_SELECT_ALL, MARK_SELECT_ALL), [selected]);
   useLayoutEffect(() => {
-    if (deferredSearch === search) measureDrawn(MEASURE_ACCOUNT_KEY, MARK_ACCOUNT_KEY);
-  }, [deferredSearch, search]);
+    if (listSearch === search) measureDrawn(MEASURE_ACCOUNT_KEY, MARK_ACCOUNT_KEY);
+  }, [listSearch, search]);
 
   const toPage1 = <T,>(set: (v: T) => void) => (v: T) => {
     set(v);

@@ -1,4 +1,4 @@
-import { render, screen } from '@testing-library/react';
+import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { envelope, ipoList, ipoRecord } from '../../core/api/testing/records';
@@ -64,5 +64,29 @@ describe('the application form refuses what the exchange would refuse', { timeou
     await user.click(screen.getByRole('button', { name: 'Submit' }));
     expect(await screen.findByText('Invalid Bid Price')).toBeTruthy();
     expect(service.callsTo('POST Bids')).toHaveLength(0);
+  });
+});
+
+describe('the account table', { timeout: 30_000 }, () => {
+  // A page of rows follows the keystroke in its own render; every row at once ("All") follows it deferred.
+  it.each([
+    ['25', '25'],
+    ['All', '0'],
+  ])('narrows to the accounts a search matches (%s rows per page)', async (_label, size) => {
+    service = serviceFake({
+      'GET ipo/CurrentUpcomingIPO': { body: ipoList([open()]) },
+      'GET Applicants': { body: envelope([account(1, 'ABCPA1234K'), { ...account(2, 'ABCPB1234K'), fullName: 'Meera Iyer', upi: 'meera@ybl' }]) },
+      'GET Applicants/ipo/:id': { body: envelope({ applicants: [] }) },
+    });
+    const user = userEvent.setup();
+    render(<ApplyForm ipoData={null} onBack={vi.fn()} />);
+    await user.selectOptions(await screen.findByLabelText(/Select IPO/), 'INE0ACME0101');
+    await user.selectOptions(screen.getByLabelText(/Select Category/), 'Retail (10000 to 2 lakh)');
+    await screen.findByRole('checkbox', { name: 'Select Asha Rao' });
+    await user.selectOptions(screen.getByLabelText(/Rows per page/), size);
+    await user.type(screen.getByRole('searchbox', { name: 'Search accounts' }), 'MEERA');
+    await waitFor(() => expect(screen.queryByRole('checkbox', { name: 'Select Asha Rao' })).toBeNull());
+    expect(screen.getByRole('checkbox', { name: 'Select Meera Iyer' })).toBeTruthy();
+    expect(screen.getByText(/1 matching accounts/)).toBeTruthy();
   });
 });

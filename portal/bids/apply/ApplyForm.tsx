@@ -218,6 +218,8 @@ export function ApplyForm({ ipoData, onBack }: ApplyFormProps) {
         {filter.admin ? (
           <UserFilter
             label="Showing accounts for:"
+            filterTitle="Filter accounts by user"
+            resetTitle="Reset to My Accounts"
             selection={filter.selection}
             onChange={(next) => {
               filter.setSelection(next);

@@ -310,6 +310,8 @@ export function BidsView({ onApply }: { onApply: (ipo: BidsIpo) => void }) {
       {filter.admin ? (
         <UserFilter
           label="Showing bids for:"
+          filterTitle="Filter bids by user"
+          resetTitle="Reset to My Bids"
           selection={filter.selection}
           onChange={(next) => {
             filter.setSelection(next);

@@ -44,7 +44,8 @@ export function EmptyState({ subtitle }: { subtitle: string }) {
   );
 }
 
-export function StoreBadges() {
+/** Memoised: the page renders it, unchanged, with each of its own renders. */
+export const StoreBadges = memo(function StoreBadges() {
   return (
     <div className="ipod-stores">
       <a className="ipod-store" aria-label="Download on the App Store" href={settings.appStoreUrl} target="_blank" rel="noopener noreferrer">
@@ -68,7 +69,7 @@ export function StoreBadges() {
       </a>
     </div>
   );
-}
+});
 
 /**
  * Applying before an IPO opens: when it opens, and a "Close" button (a click outside closes it too).

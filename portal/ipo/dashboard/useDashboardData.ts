@@ -1,6 +1,6 @@
-// The dashboard's lists: the two active reads together, then the closed read; read again every 5 minutes
-// while the page is visible (and at once when it is shown after being hidden that long), and retried with
-// a growing wait while the service cannot be reached. A reload replaces the lists in place, so the user's
+// The dashboard's lists: the two active reads together, then, once they are drawn, the closed read; read again
+// every 5 minutes while the page is visible (and at once when it is shown after being hidden that long), and
+// retried with a growing wait while the service cannot be reached. A reload replaces the lists in place, so the user's
 // tab, search, sort and page stay as they are. Statuses are derived again every 20 seconds and whenever the
 // clock offset is measured. Answers that arrive after the page was left are dropped.
 import { useCallback, useEffect, useRef, useState } from 'react';
@@ -39,6 +39,14 @@ export function useDashboardData(): DashboardData {
   const [error, setError] = useState('');
   const [staleError, setStaleError] = useState('');
   const reload = useRef<() => void>(() => undefined);
+  // Called once a new active list has been committed to the page.
+  const activeDrawn = useRef<(() => void) | undefined>(undefined);
+
+  useEffect(() => {
+    const done = activeDrawn.current;
+    activeDrawn.current = undefined;
+    done?.();
+  }, [active]);
 
   useEffect(() => {
     let live = true;
@@ -61,6 +69,7 @@ export function useDashboardData(): DashboardData {
       running = true;
       clearTimeout(timer);
       let failed = false;
+      let activeOnScreen: Promise<void> | undefined;
       try {
         const [open, upcoming] = await Promise.all([
           api.ipo.fetchActive(100, 0, 'Open'),
@@ -75,6 +84,9 @@ export function useDashboardData(): DashboardData {
         if (first) markAnswered();
         else newGeneration();
         first = false;
+        activeOnScreen = new Promise((resolve) => {
+          activeDrawn.current = resolve;
+        });
         setActive(buildActiveCards(joined));
         setError('');
         setStaleError('');
@@ -91,8 +103,12 @@ export function useDashboardData(): DashboardData {
         else setError(text);
       }
       setLoading(false);
-      // The closed list is read even when the active ones failed: its tab and count still show.
+      // The closed list is read even when the active ones failed: its tab and count still show. Its request is
+      // sent once the active lists are on the page: sent from the step that hands them over, it would hold up
+      // their drawing.
       try {
+        if (activeOnScreen) await activeOnScreen;
+        if (!live) return;
         const closedList = await api.ipo.fetchClosed(100);
         if (!live) return;
         log.info('Closed IPOs response:', closedList.length, 'records');

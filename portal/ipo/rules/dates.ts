@@ -59,9 +59,35 @@ export function parseIpoDate(value: unknown): Readonly<ParsedDate> | undefined {
   return parsed ?? undefined;
 }
 
+const digitAt = (text: string, at: number): number => {
+  const d = text.charCodeAt(at) - 48;
+  return d >= 0 && d <= 9 ? d : NaN;
+};
+const twoDigits = (text: string, at: number): number => digitAt(text, at) * 10 + digitAt(text, at + 1);
+
+/**
+ * "2025-08-12T09:15:00", the service's own shape, read by position: a list of a few hundred IPOs carries
+ * several hundred such texts, each read once when its cards are made. Any other shape gives null.
+ */
+function serviceDateTime(text: string): ParsedDate | undefined | null {
+  if (text.length !== 19 || text[4] !== '-' || text[7] !== '-' || text[10] !== 'T' || text[13] !== ':' || text[16] !== ':') return null;
+  const year = twoDigits(text, 0) * 100 + twoDigits(text, 2);
+  const month = twoDigits(text, 5);
+  const day = twoDigits(text, 8);
+  const hour = twoDigits(text, 11);
+  const minute = twoDigits(text, 14);
+  const second = twoDigits(text, 17);
+  // A character that is no digit leaves NaN: the general reader decides.
+  if (Number.isNaN(year + month + day + hour + minute + second)) return null;
+  if (!isRealDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return undefined;
+  return { year, month, day, hour, minute, second };
+}
+
 function parseText(value: string): ParsedDate | undefined {
   const text = value.trim();
   if (text === '') return undefined;
+  const fixed = serviceDateTime(text);
+  if (fixed !== null) return fixed;
   if (text.includes('T')) return parseIso(text);
   const parts = text.split('-');
   if (parts.length !== 3 || !parts.every((p) => /^\d+$/.test(p))) return undefined;

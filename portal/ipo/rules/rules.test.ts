@@ -116,6 +116,22 @@ describe('dates', () => {
     expect(parseIpoDate('2025-08-12T09:15:00')).toEqual({ year: 2025, month: 8, day: 12, hour: 9, minute: 15, second: 0 });
   });
 
+  // The service's own shape is read by position; its near misses still go through the general reader.
+  it.each([
+    ['2024-02-29T10:00:00', { year: 2024, month: 2, day: 29, hour: 10, minute: 0, second: 0 }],
+    [' 2026-12-18T17:00:00 ', { year: 2026, month: 12, day: 18, hour: 17, minute: 0, second: 0 }],
+    ['2025-8-12T09:15:00', { year: 2025, month: 8, day: 12, hour: 9, minute: 15, second: 0 }],
+    ['2025-08-12T9:15:00Z', { year: 2025, month: 8, day: 12, hour: 14, minute: 45, second: 0 }],
+    ['2025-02-29T10:00:00', undefined],
+    ['2025-04-31T10:00:00', undefined],
+    ['2025-08-12T24:00:00', undefined],
+    ['2025-08-12T23:60:00', undefined],
+    ['2025-08-1xT10:00:00', undefined],
+    ['2025+08-12T10:00:00', undefined],
+  ])('reads %s', (text, fields) => {
+    expect(parseIpoDate(text)).toEqual(fields);
+  });
+
   it.each([
     ['2025-08-12', '2025-08-14', '12th Aug-14th Aug 2025'],
     ['2025-07-30', '2025-08-01', '30th Jul-1st Aug 2025'],

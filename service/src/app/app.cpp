@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "domain/ipo_catalog.h"
+#include "domain/stamped_answer_cache.h"
 #include "outside/gmp_feed.h"
 #include "outside/registrar.h"
 
@@ -29,6 +30,7 @@ App::App(Settings settings) : settings_(std::move(settings)), clock_(settings_.c
     ipos_->load();
     gmpFeed_ = std::make_unique<FileGmpFeed>(settings_.gmpFeed);
     registrar_ = std::make_unique<SimulatedRegistrar>();
+    applicantAnswers_ = std::make_unique<StampedAnswerCache>();
 }
 
 App::~App() = default;

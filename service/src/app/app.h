@@ -11,6 +11,7 @@
 
 namespace vellora::svc {
 
+class StampedAnswerCache;
 class IpoCatalog;
 class GmpFeed;
 class Registrar;
@@ -32,6 +33,8 @@ public:
     Registrar& registrar() { return *registrar_; }
     const std::string& jwtSecret() const { return jwtSecret_; }
     const FieldCipher& cipher() const { return *cipher_; }
+    // Account list answers of this process, checked against the database on every read.
+    StampedAnswerCache& applicantAnswers() { return *applicantAnswers_; }
 
     bool isAdminMobile(const std::string& mobile) const;
     bool isOriginAllowed(const std::string& origin) const;
@@ -48,6 +51,7 @@ private:
     std::unique_ptr<IpoCatalog> ipos_;
     std::unique_ptr<GmpFeed> gmpFeed_;
     std::unique_ptr<Registrar> registrar_;
+    std::unique_ptr<StampedAnswerCache> applicantAnswers_;
 };
 
 }  // namespace vellora::svc

@@ -160,23 +160,64 @@ Json applicantJson(const Applicant& a) {
             {"dpVerStatusUpdatedOn", a.dpVerAt ? Json(isoUtc(*a.dpVerAt)) : Json(nullptr)}};
 }
 
-ApplicantPage listApplicants(Database& db, const FieldCipher& cipher, const Actor& actor,
-                             std::optional<std::int64_t> owner, std::int64_t page, std::int64_t pageSize) {
+namespace {
+
+std::optional<std::int64_t> listScope(const Actor& actor, std::optional<std::int64_t> owner) {
     if (owner && *owner != actor.userId && !actor.isAdmin) {
         throw forbidden("You do not have permission to view accounts of this user.");
     }
     if (!owner && !actor.isAdmin) owner = actor.userId;
+    return owner;
+}
+
+std::vector<ApplicantRow> readPage(Connection& conn, std::optional<std::int64_t> owner, std::int64_t page,
+                                   std::int64_t pageSize, ApplicantPage& out) {
+    out.count = countLiveApplicants(conn, owner);
+    return listLiveApplicants(conn, owner, (page - 1) * pageSize, pageSize);
+}
+
+// Opened after the connection is free, so other requests read meanwhile.
+void openRows(const std::vector<ApplicantRow>& rows, const FieldCipher& cipher, ApplicantPage& out) {
+    out.applicants.reserve(rows.size());
+    for (const auto& row : rows) out.applicants.push_back(openApplicant(row, cipher));
+}
+
+}  // namespace
+
+ApplicantPage listApplicants(Database& db, const FieldCipher& cipher, const Actor& actor,
+                             std::optional<std::int64_t> owner, std::int64_t page, std::int64_t pageSize) {
+    owner = listScope(actor, owner);
     std::vector<ApplicantRow> rows;
     ApplicantPage out;
     {
         auto conn = db.connect();
-        out.count = countLiveApplicants(*conn, owner);
-        rows = listLiveApplicants(*conn, owner, (page - 1) * pageSize, pageSize);
+        rows = readPage(*conn, owner, page, pageSize, out);
     }
-    // Opened after the connection is free, so other requests read meanwhile.
-    out.applicants.reserve(rows.size());
-    for (const auto& row : rows) out.applicants.push_back(openApplicant(row, cipher));
+    openRows(rows, cipher, out);
     return out;
+}
+
+StampedAnswerCache::Body listApplicantsAnswer(
+    Database& db, const FieldCipher& cipher, StampedAnswerCache& cache, const Actor& actor,
+    std::optional<std::int64_t> owner, std::int64_t page, std::int64_t pageSize,
+    const std::function<std::string(const ApplicantPage&)>& render) {
+    owner = listScope(actor, owner);
+    const std::string key = (owner ? std::to_string(*owner) : std::string("*")) + "|" + std::to_string(page) +
+                            "|" + std::to_string(pageSize);
+    std::vector<ApplicantRow> rows;
+    ApplicantPage out;
+    StampedAnswerCache::Stamp stamp{};
+    {
+        auto conn = db.connect();
+        const ApplicantsStamp now = liveApplicantsStamp(*conn, owner);
+        stamp = {now.count, now.versions, now.newest};
+        if (auto body = cache.find(key, stamp)) return body;
+        rows = readPage(*conn, owner, page, pageSize, out);
+    }
+    openRows(rows, cipher, out);
+    auto body = std::make_shared<const std::string>(render(out));
+    cache.store(key, stamp, body);
+    return body;
 }
 
 Applicant getApplicant(Database& db, const FieldCipher& cipher, const Actor& actor, std::int64_t id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "domain/actor.h"
 #include "domain/applicant_rules.h"
+#include "domain/stamped_answer_cache.h"
 
 namespace vellora::svc {
 
@@ -52,6 +54,13 @@ struct ApplicantPage {
 // `owner`: the accounts of that user; none: an administrator's view of every user's, an ordinary user's own.
 ApplicantPage listApplicants(Database& db, const FieldCipher& cipher, const Actor& actor,
                              std::optional<std::int64_t> owner, std::int64_t page, std::int64_t pageSize);
+// The same page serialised by `render`, built again only when an account in scope was added, changed or
+// removed since the answer was last built (by any service node).
+StampedAnswerCache::Body listApplicantsAnswer(Database& db, const FieldCipher& cipher,
+                                              StampedAnswerCache& cache, const Actor& actor,
+                                              std::optional<std::int64_t> owner, std::int64_t page,
+                                              std::int64_t pageSize,
+                                              const std::function<std::string(const ApplicantPage&)>& render);
 Applicant getApplicant(Database& db, const FieldCipher& cipher, const Actor& actor, std::int64_t id);
 
 // `userId`: the owner the request names (an administrator acting for someone), if any.

@@ -47,16 +47,20 @@ void registerApplicantRoutes(Router& router) {
         const auto page = ctx.queryInt("page", 1, 1, 1'000'000);
         const auto pageSize = ctx.queryInt("pageSize", 25, 1, static_cast<std::int64_t>(kMaxBulkItems));
         App& app = ctx.app();
-        const ApplicantPage result = listApplicants(app.db(), app.cipher(), actorOf(ctx),
-                                                    queryUserId(ctx, "ownerUserId"), page, pageSize);
-        Json list = Json::array();
-        for (const auto& a : result.applicants) list.push_back(applicantJson(a));
-        Json answer = envelope(true, {{"applicants", std::move(list)}, {"count", result.count}}, "OK");
-        // Readers take the total from the top level as well.
-        answer["count"] = result.count;
-        answer["page"] = page;
-        answer["pageSize"] = pageSize;
-        ctx.json(answer);
+        const auto body = listApplicantsAnswer(
+            app.db(), app.cipher(), app.applicantAnswers(), actorOf(ctx), queryUserId(ctx, "ownerUserId"),
+            page, pageSize, [&](const ApplicantPage& result) {
+                Json list = Json::array();
+                for (const auto& a : result.applicants) list.push_back(applicantJson(a));
+                Json answer =
+                    envelope(true, {{"applicants", std::move(list)}, {"count", result.count}}, "OK");
+                // Readers take the total from the top level as well.
+                answer["count"] = result.count;
+                answer["page"] = page;
+                answer["pageSize"] = pageSize;
+                return serialise(answer);
+            });
+        ctx.rawJson(*body);
     });
 
     router.get("/api/Applicants/recent-upi-ids", Access::User, [](Context& ctx) {

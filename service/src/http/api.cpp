@@ -119,12 +119,13 @@ void Context::ok(const Json& data, std::string_view message, int status) {
     json(envelope(true, data, message), status);
 }
 
+std::string serialise(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 void Context::json(const Json& value, int status) {
     res_.status = status;
-    // Replace invalid UTF-8 rather than throw: stored text came through the same checks, but an answer must
-    // never fail.
-    res_.set_content(value.dump(-1, ' ', false, Json::error_handler_t::replace),
-                     "application/json; charset=utf-8");
+    res_.set_content(serialise(value), "application/json; charset=utf-8");
 }
 
 void Context::rawJson(const std::string& body) {

@@ -23,6 +23,10 @@ inline constexpr int kMaxJsonDepth = 32;
 // inside strings do not count; the text need not be valid JSON.
 bool jsonNestingWithin(std::string_view text, int maxDepth);
 
+// The text of an answer. Invalid UTF-8 is replaced rather than thrown on: stored text came through the same
+// checks, but an answer must never fail.
+std::string serialise(const Json& value);
+
 // {success, data, message[, errors]}. `errors` is only present on failures and never empty, so a reader that
 // prefers `errors` over `message` always finds a text.
 Json envelope(bool success, const Json& data, std::string_view message, const Json& errors = nullptr);

@@ -81,6 +81,23 @@ std::optional<ApplicantRow> findLiveApplicant(Connection& conn, std::int64_t id)
     return readRow(s);
 }
 
+namespace {
+
+// Every write of an owner's accounts moves the owner's list revision on, in the writer's transaction.
+void touchOwner(Connection& conn, std::int64_t owner) {
+    Statement s(conn, "UPDATE users SET applicants_revision = applicants_revision + 1 WHERE id = ?1");
+    s.bind(1, owner).run();
+}
+
+void touchOwnerOf(Connection& conn, std::int64_t applicantId) {
+    Statement s(conn,
+                "UPDATE users SET applicants_revision = applicants_revision + 1 WHERE id = (SELECT user_id "
+                "FROM applicants WHERE id = ?1)");
+    s.bind(1, applicantId).run();
+}
+
+}  // namespace
+
 std::vector<ApplicantRow> listLiveApplicants(Connection& conn, std::optional<std::int64_t> owner,
                                              std::int64_t offset, std::int64_t limit) {
     const std::string select =
@@ -103,6 +120,20 @@ std::int64_t countLiveApplicants(Connection& conn, std::optional<std::int64_t> o
     return s.integer(0);
 }
 
+ApplicantsStamp liveApplicantsStamp(Connection& conn, std::optional<std::int64_t> owner) {
+    if (owner) {
+        // One row by its key, however many accounts the owner keeps.
+        Statement s(conn, "SELECT applicants_revision FROM users WHERE id = ?1");
+        s.bind(1, *owner);
+        return {s.step() ? s.integer(0) : -1, 0, 0};
+    }
+    Statement s(conn,
+                "SELECT count(*), coalesce(sum(version), 0), coalesce(max(id), 0) FROM applicants WHERE "
+                "deleted_at IS NULL");
+    s.step();
+    return {s.integer(0), s.integer(1), s.integer(2)};
+}
+
 std::int64_t insertApplicant(Connection& conn, const ApplicantRow& row) {
     Statement s(
         conn,
@@ -116,6 +147,7 @@ std::int64_t insertApplicant(Connection& conn, const ApplicantRow& row) {
     s.step();
     const std::int64_t id = s.integer(0);
     s.run();
+    touchOwner(conn, row.userId);
     return id;
 }
 
@@ -126,25 +158,29 @@ void updateApplicantRow(Connection& conn, const ApplicantRow& row) {
         "?5, client_id_enc = ?6, demat_hash = ?7, upi_enc = ?8, upi_hash = ?9, is_default = ?10, "
         "pan_verified = ?11, upi_verified = ?12, nickname = ?13, tags = ?14, bank_name = ?15, bank_ifsc = "
         "?16, bank_account_enc = ?17, dp_ver_flag = ?18, dp_ver_code = ?19, dp_ver_reason = ?20, "
-        "dp_ver_at = ?21, updated_at = ?22 WHERE id = ?23 AND deleted_at IS NULL");
+        "dp_ver_at = ?21, updated_at = ?22, version = version + 1 WHERE id = ?23 AND deleted_at IS NULL");
     bindWritten(s, row);
-    s.bind(22, row.updatedAt).bind(23, row.id).run();
+    if (s.bind(22, row.updatedAt).bind(23, row.id).run() > 0) touchOwnerOf(conn, row.id);
 }
 
 void updateApplicantUpi(Connection& conn, std::int64_t id, const std::string& upiEnc,
                         const std::string& upiHash, bool upiVerified, std::int64_t now) {
     Statement s(
         conn,
-        "UPDATE applicants SET upi_enc = ?1, upi_hash = ?2, upi_verified = ?3, updated_at = ?4 WHERE id = "
-        "?5 AND deleted_at IS NULL");
-    s.bind(1, upiEnc).bind(2, upiHash).bind(3, upiVerified).bind(4, now).bind(5, id).run();
+        "UPDATE applicants SET upi_enc = ?1, upi_hash = ?2, upi_verified = ?3, updated_at = ?4, version = "
+        "version + 1 WHERE id = ?5 AND deleted_at IS NULL");
+    if (s.bind(1, upiEnc).bind(2, upiHash).bind(3, upiVerified).bind(4, now).bind(5, id).run() > 0) {
+        touchOwnerOf(conn, id);
+    }
 }
 
 bool softDeleteApplicant(Connection& conn, std::int64_t id, const std::string& reason, std::int64_t now) {
     Statement s(conn,
-                "UPDATE applicants SET deleted_at = ?1, delete_reason = ?2, is_default = 0, updated_at = ?1 "
-                "WHERE id = ?3 AND deleted_at IS NULL");
-    return s.bind(1, now).bind(2, reason).bind(3, id).run() > 0;
+                "UPDATE applicants SET deleted_at = ?1, delete_reason = ?2, is_default = 0, updated_at = ?1, "
+                "version = version + 1 WHERE id = ?3 AND deleted_at IS NULL");
+    if (s.bind(1, now).bind(2, reason).bind(3, id).run() == 0) return false;
+    touchOwnerOf(conn, id);
+    return true;
 }
 
 bool dematTaken(Connection& conn, std::int64_t owner, const std::string& dematHash, std::int64_t exceptId) {
@@ -193,9 +229,9 @@ void clearPanDefault(Connection& conn, std::int64_t owner, const std::string& pa
                      std::int64_t now) {
     Statement s(
         conn,
-        "UPDATE applicants SET is_default = 0, updated_at = ?4 WHERE user_id = ?1 AND pan_hash = ?2 AND "
-        "id <> ?3 AND is_default = 1 AND deleted_at IS NULL");
-    s.bind(1, owner).bind(2, panHash).bind(3, exceptId).bind(4, now).run();
+        "UPDATE applicants SET is_default = 0, updated_at = ?4, version = version + 1 WHERE user_id = ?1 AND "
+        "pan_hash = ?2 AND id <> ?3 AND is_default = 1 AND deleted_at IS NULL");
+    if (s.bind(1, owner).bind(2, panHash).bind(3, exceptId).bind(4, now).run() > 0) touchOwner(conn, owner);
 }
 
 std::vector<std::string> recentSealedUpis(Connection& conn, std::int64_t owner, std::int64_t limit) {
@@ -212,7 +248,9 @@ std::vector<std::string> recentSealedUpis(Connection& conn, std::int64_t owner, 
 
 int deleteApplicantRows(Connection& conn, std::int64_t owner) {
     Statement s(conn, "DELETE FROM applicants WHERE user_id = ?1");
-    return s.bind(1, owner).run();
+    const int removed = s.bind(1, owner).run();
+    if (removed > 0) touchOwner(conn, owner);
+    return removed;
 }
 
 bool userIsLive(Connection& conn, std::int64_t userId) {

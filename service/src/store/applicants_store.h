@@ -48,6 +48,18 @@ std::vector<ApplicantRow> listLiveApplicants(Connection& conn, std::optional<std
                                              std::int64_t offset, std::int64_t limit);
 std::int64_t countLiveApplicants(Connection& conn, std::optional<std::int64_t> owner);
 
+// Changes with every account that joins, changes or leaves the scope. One owner's: the owner's revision,
+// which every write below moves on in its transaction. Every owner's: every update adds one to the row's
+// version, a deletion lowers the count, and ids are never handed out twice. Every write to `applicants` goes
+// through this module and keeps that true.
+struct ApplicantsStamp {
+    std::int64_t count = 0;
+    std::int64_t versions = 0;
+    std::int64_t newest = 0;
+    bool operator==(const ApplicantsStamp&) const = default;
+};
+ApplicantsStamp liveApplicantsStamp(Connection& conn, std::optional<std::int64_t> owner);
+
 // Inserts `row` (its id is ignored); returns the new id. A second live account of the owner with the same
 // demat_hash, or a second default of one PAN, throws UniqueViolation.
 std::int64_t insertApplicant(Connection& conn, const ApplicantRow& row);

@@ -38,9 +38,21 @@ export interface UserFilterBarProps {
   onOpen: () => void;
   /** Offered while filtered; leave out when the page has no reset. */
   onReset?: () => void;
+  /** Tooltip of the filter button, in the page's words; default "Filter by user". */
+  filterTitle?: string;
+  /** Tooltip of the reset button, in the page's words; default "Reset to My Data". */
+  resetTitle?: string;
 }
 
-export function UserFilterBar({ label = 'Showing data for:', selectionName, filtered, onOpen, onReset }: UserFilterBarProps) {
+export function UserFilterBar({
+  label = 'Showing data for:',
+  selectionName,
+  filtered,
+  onOpen,
+  onReset,
+  filterTitle = 'Filter by user',
+  resetTitle = 'Reset to My Data',
+}: UserFilterBarProps) {
   return (
     <div className={`v-user-filter-bar${filtered ? ' v-user-filter-bar--filtered' : ''}`}>
       <span className="v-user-filter-bar__dot" aria-hidden="true" />
@@ -49,11 +61,11 @@ export function UserFilterBar({ label = 'Showing data for:', selectionName, filt
       </span>
       <span className="v-user-filter-bar__actions">
         {filtered && onReset ? (
-          <button type="button" className="v-user-filter-bar__button" title="Reset to My Data" onClick={onReset}>
+          <button type="button" className="v-user-filter-bar__button" title={resetTitle} onClick={onReset}>
             Reset to My Data
           </button>
         ) : null}
-        <button type="button" className="v-user-filter-bar__button" title="Filter by user" onClick={onOpen}>
+        <button type="button" className="v-user-filter-bar__button" title={filterTitle} onClick={onOpen}>
           <FilterIcon size={14} />
           Filter by User
         </button>
@@ -186,14 +198,24 @@ export interface UserFilterProps {
   filtered: boolean;
   /** Selects the current user; leave out when the page offers no reset. */
   onReset?: () => void;
+  filterTitle?: string;
+  resetTitle?: string;
 }
 
 /** Bar and modal together, for pages that show the filter (administrators only). */
-export function UserFilter({ selection, onChange, label, selectionName, filtered, onReset }: UserFilterProps) {
+export function UserFilter({ selection, onChange, label, selectionName, filtered, onReset, filterTitle, resetTitle }: UserFilterProps) {
   const [open, setOpen] = useState(false);
   return (
     <>
-      <UserFilterBar label={label} selectionName={selectionName} filtered={filtered} onOpen={() => setOpen(true)} onReset={onReset} />
+      <UserFilterBar
+        label={label}
+        selectionName={selectionName}
+        filtered={filtered}
+        onOpen={() => setOpen(true)}
+        onReset={onReset}
+        filterTitle={filterTitle}
+        resetTitle={resetTitle}
+      />
       <UserFilterModal open={open} selection={selection} onSelect={onChange} onClose={() => setOpen(false)} />
     </>
   );

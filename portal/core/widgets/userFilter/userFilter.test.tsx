@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { envelope, failure, userRecord } from '../../api/testing/records';
 import { serviceFake, type FakeReply } from '../../api/testing/serviceFake';
 import { signIn } from '../../api/testing/tokens';
-import { UserFilter, UserFilterModal, useUserFilter } from './UserFilter';
+import { UserFilter, UserFilterBar, UserFilterModal, useUserFilter } from './UserFilter';
 import { initialUserSelection, searchUsers } from './selection';
 
 const users = [
@@ -54,6 +54,23 @@ function Harness() {
     </>
   );
 }
+
+describe('filter bar words', () => {
+  // Each page names the bar and its tooltips in its own words; a page that gives none gets the shared ones.
+  it.each([
+    ['shared default', undefined, undefined, undefined, 'Showing data for:', 'Filter by user', 'Reset to My Data'],
+    ['allotment', 'Showing allotment data for:', 'Filter allotment data by user', 'Reset to My Data', 'Showing allotment data for:', 'Filter allotment data by user', 'Reset to My Data'],
+    ['bids', 'Showing bids for:', 'Filter bids by user', 'Reset to My Bids', 'Showing bids for:', 'Filter bids by user', 'Reset to My Bids'],
+    ['apply', 'Showing accounts for:', 'Filter accounts by user', 'Reset to My Accounts', 'Showing accounts for:', 'Filter accounts by user', 'Reset to My Accounts'],
+  ])('%s', (_page, label, filterTitle, resetTitle, shownLabel, shownFilterTitle, shownResetTitle) => {
+    render(
+      <UserFilterBar label={label} selectionName="All Users" filtered onOpen={vi.fn()} onReset={vi.fn()} filterTitle={filterTitle} resetTitle={resetTitle} />,
+    );
+    expect(screen.getByText(shownLabel, { exact: false })).toHaveTextContent(`${shownLabel} All Users`);
+    expect(screen.getByRole('button', { name: 'Filter by User' })).toHaveAttribute('title', shownFilterTitle);
+    expect(screen.getByRole('button', { name: 'Reset to My Data' })).toHaveAttribute('title', shownResetTitle);
+  });
+});
 
 describe('user filter', () => {
   beforeEach(() => {
