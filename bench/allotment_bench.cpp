@@ -5,6 +5,7 @@
 //     25 ms).
 #include <httplib.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,7 +34,22 @@ using Steady = std::chrono::steady_clock;
 namespace {
 
 constexpr std::int64_t kIpo = 900001;
-constexpr int kBids = 200000;
+constexpr int kTargetBids = 200000;
+
+// A third argument fills fewer bids, for a profile of the fetch under valgrind.
+int bidCount(int argc, char** argv) {
+    const long n = argc > 3 ? std::strtol(argv[3], nullptr, 10) : kTargetBids;
+    return n >= 1 && n <= kTargetBids ? static_cast<int>(n) : kTargetBids;
+}
+int kBids = kTargetBids;
+
+// CPU time of this process (service and clients together), in milliseconds.
+double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
 
 double msSince(Steady::time_point t0) {
     return std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
@@ -121,6 +137,7 @@ void fillBids(App& app, std::int64_t userId) {
 
 int main(int argc, char** argv) {
     const auto [clients, seconds] = vellora::bench::ParseLoadArgs(argc, argv);
+    kBids = bidCount(argc, argv);
     const vellora::bench::TempFolder dir("vellora-allotment-bench");
     if (dir.path().empty()) return 1;
     App app(vellora::bench::ServiceSettings(dir.path() / "service"));
@@ -197,6 +214,7 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     threads.reserve(static_cast<std::size_t>(clients));
     const auto started = Steady::now();
+    const double cpu0 = cpuMs();
     for (int i = 0; i < clients; ++i) {
         threads.emplace_back([&, i] {
             httplib::Client c("127.0.0.1", port);
@@ -219,6 +237,7 @@ int main(int argc, char** argv) {
     }
     for (auto& t : threads) t.join();
     const double elapsed = std::chrono::duration<double>(Steady::now() - started).count();
+    const double cpu = cpuMs() - cpu0;
     server.stop();
     serving.join();
     std::vector<double> all;
@@ -234,6 +253,8 @@ int main(int argc, char** argv) {
                 all.size(), errors.load(), static_cast<double>(all.size()) / elapsed);
     std::printf("                p50 %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms\n", pct(0.5), pct(0.9),
                 p99, all.empty() ? 0.0 : all.back());
+    std::printf("                CPU %.3f ms per request (service and client together)\n",
+                all.empty() ? 0.0 : cpu / static_cast<double>(all.size()));
     std::printf("                p99 %.2f ms vs 25 ms (ratio %.2f), errors %ld vs 0 -> %s\n", p99, p99 / 25,
                 errors.load(), p99 < 25 && errors.load() == 0 ? "met" : "MISSED");
     return 0;

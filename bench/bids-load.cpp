@@ -1,6 +1,9 @@
 // Bids under load, against the real service (App and HTTP server in this process, a temporary data folder,
 // loopback only): POST Bids with 200 accounts in one request, then GET Bids of one IPO holding 500 bids from
-// N concurrent keep-alive clients for a fixed time. Prints each figure beside its target.
+// N concurrent keep-alive clients for a fixed time, three ways: as a browser asks (accepting gzip; the
+// target's figure), without compression (how every answer went out before answers were compressed), and as
+// the page's poll revalidates what it holds (If-None-Match, answered 304 while nothing changed). Prints each
+// figure beside its target.
 #include <httplib.h>
 #include <sys/resource.h>
 
@@ -116,6 +119,71 @@ double percentile(std::vector<double>& v, double p) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
+struct GetFigures {
+    std::size_t ok = 0;
+    long errors = 0;
+    double perSecond = 0;
+    double kbPerAnswer = 0;  // as the client reads it (after decompression)
+    double cpuMs = 0;        // per request, service and client together
+    double p50 = 0;
+    double p99 = 0;
+};
+
+// `clients` keep-alive clients asking `path` with `headers` until `seconds` have passed; an answer counts
+// when its status is `expected`.
+GetFigures runGets(int port, const std::string& path, const httplib::Headers& headers, long clients,
+                   long seconds, int expected) {
+    const auto deadline = Steady::now() + std::chrono::seconds(seconds);
+    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
+    std::atomic<long> errors{0};
+    std::atomic<long> bytes{0};
+    std::vector<std::thread> threads;
+    const auto started = Steady::now();
+    const double cpu0 = cpuMs();
+    for (long i = 0; i < clients; ++i) {
+        threads.emplace_back([&, i] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
+            client.set_read_timeout(5);
+            auto& mine = latencies[static_cast<std::size_t>(i)];
+            while (Steady::now() < deadline) {
+                const auto t0 = Steady::now();
+                auto res = client.Get(path, headers);
+                const auto t1 = Steady::now();
+                if (!res || res->status != expected) {
+                    errors.fetch_add(1);
+                    continue;
+                }
+                bytes.fetch_add(static_cast<long>(res->body.size()));
+                mine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    GetFigures f;
+    const double elapsed = std::chrono::duration<double>(Steady::now() - started).count();
+    const double cpu = cpuMs() - cpu0;
+    std::vector<double> all;
+    for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
+    f.ok = all.size();
+    f.errors = errors.load();
+    f.perSecond = static_cast<double>(all.size()) / elapsed;
+    f.kbPerAnswer =
+        all.empty() ? 0.0 : static_cast<double>(bytes.load()) / static_cast<double>(all.size()) / 1024;
+    f.cpuMs = all.empty() ? 0.0 : cpu / static_cast<double>(all.size());
+    f.p50 = percentile(all, 0.5);
+    f.p99 = percentile(all, 0.99);
+    return f;
+}
+
+void printGets(const char* label, const GetFigures& f, long clients, long seconds) {
+    std::printf("  %s, %d bids, %ld clients x %ld s: %zu ok, %ld errors, %.0f req/s, %.0f KB per answer\n",
+                label, kGetBids, clients, seconds, f.ok, f.errors, f.perSecond, f.kbPerAnswer);
+    std::printf("      CPU %.2f ms per request (service and client together)   p50 %.2f ms   p99 %.2f ms\n",
+                f.cpuMs, f.p50, f.p99);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,50 +269,42 @@ int main(int argc, char** argv) {
 
         // GET Bids of one IPO with 500 bids.
         const std::string path = "/api/Bids?ipoId=" + std::to_string(kFirstIpo + kPostRuns);
-        const auto deadline = Steady::now() + std::chrono::seconds(seconds);
-        std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
-        std::atomic<long> errors{0};
-        std::atomic<long> bytes{0};
-        std::vector<std::thread> threads;
-        const auto started = Steady::now();
-        const double getCpu0 = cpuMs();
-        for (long i = 0; i < clients; ++i) {
-            threads.emplace_back([&, i] {
-                httplib::Client client("127.0.0.1", port);
-                client.set_keep_alive(true);
-                client.set_tcp_nodelay(true);
-                client.set_read_timeout(5);
-                auto& mine = latencies[static_cast<std::size_t>(i)];
-                while (Steady::now() < deadline) {
-                    const auto t0 = Steady::now();
-                    auto res = client.Get(path, auth);
-                    const auto t1 = Steady::now();
-                    if (!res || res->status != 200) {
-                        errors.fetch_add(1);
-                        continue;
-                    }
-                    bytes.fetch_add(static_cast<long>(res->body.size()));
-                    mine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-                }
-            });
+        // What Chromium sends on a plain-http origin; the client inflates the answer as a browser does.
+        httplib::Headers browser = auth;
+        browser.emplace("Accept-Encoding", "gzip, deflate");
+        std::string etag;
+        std::size_t wireBytes = 0;
+        {
+            httplib::Client client("127.0.0.1", port);
+            auto plain = client.Get(path, auth);
+            auto inflated = client.Get(path, browser);
+            client.set_decompress(false);
+            auto packed = client.Get(path, browser);
+            if (!plain || !inflated || !packed || plain->status != 200 || inflated->body != plain->body ||
+                packed->get_header_value("Content-Encoding") != "gzip") {
+                std::fprintf(stderr, "bids-load: the compressed answer differs from the plain one\n");
+                status = 1;
+            } else {
+                etag = plain->get_header_value("ETag");
+                wireBytes = packed->body.size();
+            }
         }
-        for (auto& t : threads) t.join();
-        const double elapsed = std::chrono::duration<double>(Steady::now() - started).count();
-        const double getCpu = cpuMs() - getCpu0;
-        std::vector<double> all;
-        for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
-        const double p50 = percentile(all, 0.5);
-        const double p99 = percentile(all, 0.99);
+        httplib::Headers revalidating = browser;
+        revalidating.emplace("If-None-Match", etag);
+
+        const GetFigures full = runGets(port, path, browser, clients, seconds, 200);
+        const GetFigures plain = runGets(port, path, auth, clients, seconds, 200);
+        const GetFigures polls = runGets(port, path, revalidating, clients, seconds, 304);
+        printGets("GET Bids as a browser asks (gzip)", full, clients, seconds);
+        std::printf("      %.0f KB on the wire per answer\n", static_cast<double>(wireBytes) / 1024);
+        printGets("GET Bids uncompressed (as before)", plain, clients, seconds);
+        printGets("GET Bids poll, If-None-Match (304)", polls, clients, seconds);
         std::printf(
-            "  GET Bids, %d bids, %ld clients x %ld s: %zu ok, %ld errors, %.0f req/s, %.0f KB per answer\n",
-            kGetBids, clients, seconds, all.size(), errors.load(), static_cast<double>(all.size()) / elapsed,
-            all.empty() ? 0.0 : static_cast<double>(bytes.load()) / static_cast<double>(all.size()) / 1024);
-        std::printf("  GET Bids CPU:          %.2f ms per request (service and client together)\n",
-                    all.empty() ? 0.0 : getCpu / static_cast<double>(all.size()));
-        std::printf(
-            "  GET Bids latency:      p50 %.2f ms   p99 %.2f ms   vs 50 ms (ratio %.2f), errors %ld vs 0 -> "
-            "%s\n",
-            p50, p99, p99 / 50.0, errors.load(), (p99 < 50.0 && errors.load() == 0) ? "met" : "MISSED");
+            "  GET Bids latency:      p99 %.2f ms (uncompressed %.2f ms, poll %.2f ms) vs 50 ms (ratio "
+            "%.2f), "
+            "errors %ld vs 0 -> %s\n",
+            full.p99, plain.p99, polls.p99, full.p99 / 50.0, full.errors + plain.errors + polls.errors,
+            (full.p99 < 50.0 && full.errors + plain.errors + polls.errors == 0) ? "met" : "MISSED");
         server.stop();
         serving.join();
     }

@@ -171,6 +171,13 @@ TEST_F(AllotmentTest, APanTypedByHandShowsOnlyStatusAndQuantities) {
     EXPECT_EQ(item("OOOPO3333O", user_)["nameOfApplicant"], maskName("Kiran Rao"));
     EXPECT_EQ(item("OOOPO3333O", other_)["nameOfApplicant"], "Kiran Rao");
     EXPECT_EQ(item(winners_[0], admin_), mine);
+    // Whether the caller holds the PAN is decided on every request, also after the full answer was given.
+    {
+        auto conn = svc_->app().db().connect();
+        Statement s(*conn, "UPDATE applicants SET deleted_at = 1 WHERE user_id = ?1 AND pan_hash = ?2");
+        s.bind(1, userId_).bind(2, svc_->app().cipher().lookupHash(winners_[0])).run();
+    }
+    EXPECT_EQ(item(winners_[0], user_), typed);
 }
 
 TEST_F(AllotmentTest, AdministratorsGetEveryResultOfTheIpo) {

@@ -1,6 +1,7 @@
 // Bids through the real server: placing (every check, all or nothing, one live bid per PAN), the exchange on
 // the service clock, the sweep, cancelling, changing the UPI ID, refresh limits and the per-IPO account view.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <thread>
@@ -19,6 +20,24 @@ std::string firstError(const Reply& r) {
 
 Json notifications(TestService& svc, const std::string& token) {
     return svc.get("/api/Notifications?pageSize=100", token).body["data"]["notifications"];
+}
+
+std::string inflated(const std::string& packed) {
+    z_stream z{};
+    inflateInit2(&z, 15 + 16);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    std::string out;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        char chunk[16384];
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(chunk, sizeof chunk - z.avail_out);
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? out : "(not a whole gzip stream)";
 }
 
 int countTitled(const Json& notes, const std::string& part) {
@@ -647,6 +666,53 @@ TEST_F(BidsTest, ListsAndCountsAreScoped) {
     EXPECT_EQ(svc_->get("/api/Bids/counts?ipoStatus=Closed", user_).body["data"],
               Json::parse(R"([{"ipoId":505,"count":1}])"));
     EXPECT_EQ(svc_->get("/api/Bids/counts?ipoStatus=Soon", user_).status, 400);
+}
+
+TEST_F(BidsTest, ListAnswersRevalidateAndCompressOnlyWhenAsked) {
+    const auto mine = account(userId_, {.pan = "NNNPV0003N"});
+    ASSERT_EQ(place(Json::array({bid(mine, kMain, 13, 1150)}), user_).status, 200);
+    const Reply plain = svc_->get("/api/Bids", user_);
+    ASSERT_EQ(plain.status, 200);
+    const std::string etag = plain.header("ETag");
+    ASSERT_FALSE(etag.empty());
+    EXPECT_EQ(plain.header("Cache-Control"), "private, no-cache");
+    EXPECT_EQ(plain.header("Content-Encoding"), "");
+
+    const auto ask = [&](const std::string& token, const httplib::Headers& headers) {
+        return svc_->call("GET", "/api/Bids", "", token, headers);
+    };
+    // The poll of a page that holds this answer: 304 without a body while nothing changed.
+    const Reply same = ask(user_, {{"If-None-Match", etag}});
+    EXPECT_EQ(same.status, 304);
+    EXPECT_EQ(same.text, "");
+    EXPECT_EQ(same.header("ETag"), etag);
+    // Another user presenting it gets their own answer.
+    const Reply theirs = ask(other_, {{"If-None-Match", etag}});
+    EXPECT_EQ(theirs.status, 200);
+    EXPECT_EQ(theirs.body["data"], Json::array());
+
+    // Compressed only for a client that accepts gzip, and the same text once inflated.
+    httplib::Client raw("127.0.0.1", svc_->port());
+    raw.set_decompress(false);
+    const httplib::Headers auth = {{"Authorization", "Bearer " + user_}};
+    for (const auto& [encoding, gzip] :
+         {std::pair{"gzip, deflate, br", true}, std::pair{"gzip;q=0", false}, std::pair{"br", false}}) {
+        httplib::Headers headers = auth;
+        headers.emplace("Accept-Encoding", encoding);
+        const auto r = raw.Get("/api/Bids", headers);
+        ASSERT_TRUE(r) << encoding;
+        EXPECT_EQ(r->status, 200) << encoding;
+        EXPECT_EQ(r->get_header_value("Content-Encoding"), gzip ? "gzip" : "") << encoding;
+        EXPECT_EQ(r->get_header_value("ETag"), etag) << encoding;
+        EXPECT_EQ(gzip ? inflated(r->body) : r->body, plain.text) << encoding;
+    }
+
+    // A change in the scope makes the held answer stale.
+    ASSERT_EQ(place(Json::array({bid(mine, kShort, 100, 200)}), user_).status, 200);
+    const Reply changed = ask(user_, {{"If-None-Match", etag}});
+    EXPECT_EQ(changed.status, 200);
+    EXPECT_EQ(changed.body["data"].size(), 2u);
+    EXPECT_NE(changed.header("ETag"), etag);
 }
 
 TEST_F(BidsTest, PerIpoEntriesShowWhoApplied) {

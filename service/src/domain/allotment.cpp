@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 #include "app/app.h"
@@ -158,6 +159,49 @@ std::vector<const ResultRow*> pointers(const std::vector<ResultRow>& rows) {
     return out;
 }
 
+// Answers for one PAN as sent. Stored results never change once computed, so an answer stays right while the
+// IPO records stay the same snapshot (which also ties the entry to one service instance); what may change
+// (whether the caller holds the PAN, the registrar answering) is decided per request and is part of the key
+// or checked before. Keyed by the caller too, so no entry is ever handed to another user.
+class PanAnswerCache {
+public:
+    using Records = std::shared_ptr<const IpoCatalog::Records>;
+
+    using Text = std::shared_ptr<const std::string>;
+
+    Text find(const std::string& key, const Records& records) {
+        std::lock_guard lock(mutex_);
+        const auto it = entries_.find(key);
+        if (it == entries_.end() || it->second.records != records) return nullptr;
+        return it->second.answer;
+    }
+    void store(const std::string& key, Records records, Text answer) {
+        std::lock_guard lock(mutex_);
+        if (entries_.size() >= kMaxEntries) entries_.clear();
+        entries_[key] = Entry{std::move(records), std::move(answer)};
+    }
+
+private:
+    struct Entry {
+        Records records;
+        Text answer;
+    };
+    static constexpr std::size_t kMaxEntries = 4096;
+    std::mutex mutex_;
+    std::unordered_map<std::string, Entry> entries_;
+};
+
+PanAnswerCache& panAnswers() {
+    static PanAnswerCache cache;
+    return cache;
+}
+
+// The answer as the service sends every success: {success, data, message}.
+std::shared_ptr<const std::string> answerText(const Json& data, std::string_view message) {
+    const Json answer = {{"success", true}, {"data", data}, {"message", message}};
+    return std::make_shared<const std::string>(answer.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
 std::string allotmentDateOf(const Json& record, std::int64_t computedAt) {
     const std::string date = textOf(record, "allotmentDate");
     return date.size() >= 10 ? date.substr(0, 10) : isoUtc(computedAt).substr(0, 10);
@@ -274,8 +318,8 @@ std::int64_t computeAllotment(App& app, std::int64_t ipoId) {
     return 0;
 }
 
-AllotmentAnswer fetchAllotment(App& app, const Actor& actor, const std::string& ipo,
-                               const std::optional<std::string>& pan) {
+std::shared_ptr<const std::string> fetchAllotment(App& app, const Actor& actor, const std::string& ipo,
+                                                  const std::optional<std::string>& pan) {
     if (!pan && !actor.isAdmin)
         throw forbidden("Only administrators can see every result of an IPO; send a PAN.");
     const auto records = app.ipos().snapshot();
@@ -283,34 +327,44 @@ AllotmentAnswer fetchAllotment(App& app, const Actor& actor, const std::string& 
     const std::int64_t ipoId = idOf(record);
     if (!record.value("isAllotmentOut", false))
         throw conflict("The allotment of " + displayName(record) + " is not out yet.");
-    computeFor(app, &record);
 
     const FieldCipher& cipher = app.cipher();
     const std::string security = displayName(record);
     Json items = Json::array();
     if (pan) {
         const std::string hash = cipher.lookupHash(*pan);
+        bool holder = actor.isAdmin;
+        if (!holder) {
+            auto conn = app.db().connect();
+            holder = allotstore::userHoldsPan(*conn, actor.userId, hash);
+        }
+        const std::string key = std::to_string(actor.userId) + "|" + std::to_string(ipoId) + "|" + hash +
+                                (holder ? "|full" : "|masked");
+        auto cached = panAnswers().find(key, records);
+        if (!cached) computeFor(app, &record);
         if (!app.registrar().answers(hash)) {
             app.logError("[Allotment] The registrar did not answer for PAN " + maskedPan(*pan));
             throw ApiError(503, "The registrar did not answer for PAN " + maskedPan(*pan) +
                                     ". Please try again shortly.");
         }
+        if (cached) return cached;
         std::vector<ResultRow> rows;
-        bool holder = actor.isAdmin;
         {
             auto conn = app.db().connect();
             rows = allotstore::resultsForPan(*conn, ipoId, hash);
-            if (!holder && !rows.empty()) holder = allotstore::userHoldsPan(*conn, actor.userId, hash);
         }
         if (!rows.empty()) {
             items.push_back(itemJson(cipher, pointers(rows), *pan, security,
                                      allotmentDateOf(record, rows.front().computedAt), holder));
         }
-        return {{{"allotments", std::move(items)}, {"registrar", registrarJson(record)}},
-                rows.empty() ? "No application was found for this PAN in this IPO."
-                             : "Allotment status fetched."};
+        auto answer = answerText({{"allotments", std::move(items)}, {"registrar", registrarJson(record)}},
+                                 rows.empty() ? "No application was found for this PAN in this IPO."
+                                              : "Allotment status fetched.");
+        panAnswers().store(key, records, answer);
+        return answer;
     }
 
+    computeFor(app, &record);
     std::vector<ResultRow> rows;
     {
         auto conn = app.db().connect();
@@ -329,8 +383,8 @@ AllotmentAnswer fetchAllotment(App& app, const Actor& actor, const std::string& 
         items.push_back(itemJson(cipher, list, cipher.open(list.front()->panEnc), security,
                                  allotmentDateOf(record, list.front()->computedAt), true));
     }
-    return {{{"allotments", std::move(items)}, {"registrar", registrarJson(record)}},
-            "Allotment results fetched."};
+    return answerText({{"allotments", std::move(items)}, {"registrar", registrarJson(record)}},
+                      "Allotment results fetched.");
 }
 
 }  // namespace vellora::svc

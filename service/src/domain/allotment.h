@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -35,12 +36,9 @@ std::int64_t computeAllotment(App& app, std::int64_t ipoId);
 // {allotments, registrar} for one PAN, or, for an administrator without a PAN, every result of the IPO. A
 // PAN that none of the caller's live accounts carries gets status and quantities only, its name and demat id
 // masked. 403 for an ordinary user without a PAN; 404 for an unknown IPO; 409 while the allotment is not
-// out; 503 when the registrar does not answer for the PAN.
-struct AllotmentAnswer {
-    Json data;
-    std::string message;
-};
-AllotmentAnswer fetchAllotment(App& app, const Actor& actor, const std::string& ipo,
-                               const std::optional<std::string>& pan);
+// out; 503 when the registrar does not answer for the PAN. The whole answer as sent, {success, data:
+// {allotments, registrar}, message}, serialised.
+std::shared_ptr<const std::string> fetchAllotment(App& app, const Actor& actor, const std::string& ipo,
+                                                  const std::optional<std::string>& pan);
 
 }  // namespace vellora::svc

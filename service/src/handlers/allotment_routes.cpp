@@ -59,8 +59,7 @@ void registerAllotmentRoutes(Router& router, bool testHooks) {
         }
         if (ipo.empty()) throw ApiError(400, "symbol is required", Json{{"symbol", "required"}});
         const auto pan = bodyPan(body);
-        auto answer = fetchAllotment(ctx.app(), actorOf(ctx), ipo, pan);
-        ctx.ok(answer.data, answer.message);
+        ctx.rawJson(*fetchAllotment(ctx.app(), actorOf(ctx), ipo, pan));
     });
 
     if (!testHooks) return;

@@ -41,6 +41,12 @@ std::optional<std::int64_t> bodyId(const Json& body, const char* field) {
     return id;
 }
 
+// The compressed form and validator of each cached list answer, made once per answer.
+PreparedAnswers& preparedLists() {
+    static PreparedAnswers answers;
+    return answers;
+}
+
 std::string trimmed(std::string text) {
     text.erase(0, text.find_first_not_of(" \t\r\n"));
     text.erase(text.find_last_not_of(" \t\r\n") + 1);
@@ -52,7 +58,7 @@ std::string trimmed(std::string text) {
 void registerBidRoutes(Router& router) {
     router.get("/api/Bids", Access::User, [](Context& ctx) {
         const auto userId = scopeOf(actorOf(ctx), queryId(ctx, "userId"));
-        ctx.rawJson(*listBidsAnswer(ctx.app(), userId, queryId(ctx, "ipoId")));
+        ctx.preparedJson(preparedLists().of(listBidsAnswer(ctx.app(), userId, queryId(ctx, "ipoId"))));
     });
 
     router.get("/api/Bids/counts", Access::User, [](Context& ctx) {

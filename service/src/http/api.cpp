@@ -133,6 +133,22 @@ void Context::rawJson(const std::string& body) {
     res_.set_content(body, "application/json; charset=utf-8");
 }
 
+void Context::preparedJson(const PreparedAnswer& answer) {
+    res_.set_header("Cache-Control", "private, no-cache");
+    res_.set_header("ETag", answer.forms->etag);
+    res_.set_header("Vary", "Accept-Encoding");
+    if (etagMatches(req_.get_header_value("If-None-Match"), answer.forms->etag)) {
+        res_.status = 304;
+        return;
+    }
+    res_.status = 200;
+    // A content provider would spare this copy, but the library writes providers only while its own listener
+    // is open, and here the request gate listens.
+    const bool gzip = !answer.forms->gzip.empty() && acceptsGzip(req_.get_header_value("Accept-Encoding"));
+    if (gzip) res_.set_header("Content-Encoding", "gzip");
+    res_.set_content(gzip ? answer.forms->gzip : *answer.json, "application/json; charset=utf-8");
+}
+
 void Context::text(const std::string& body, const char* contentType, int status) {
     res_.status = status;
     res_.set_content(body, contentType);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "domain/errors.h"
+#include "http/prepared_answer.h"
 
 namespace vellora::svc {
 
@@ -68,6 +69,9 @@ public:
     void json(const Json& value, int status = 200);
     // An already serialised JSON answer (200).
     void rawJson(const std::string& body);
+    // A prepared JSON answer (200), gzip-compressed when the client accepts that, or 304 without a body when
+    // the client names its validator in If-None-Match. Browsers keep it privately and ask again every time.
+    void preparedJson(const PreparedAnswer& answer);
     void text(const std::string& body, const char* contentType, int status = 200);
 
 private:

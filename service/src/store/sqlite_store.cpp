@@ -1,6 +1,10 @@
 #include <sqlite3.h>
 
+#include <functional>
 #include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "store/db.h"
 #include "store/migrations.h"
@@ -28,15 +32,68 @@ struct TransactionState {
     }
 };
 
+// Statements of one connection kept after use, so SQL that runs on every request (the session check, a
+// scope's version) is compiled once rather than each time. A statement handed back is reset and unbound;
+// SQLite compiles it again by itself should the schema change.
+class StatementPool {
+public:
+    StatementPool() = default;
+    ~StatementPool() { clear(); }
+    StatementPool(const StatementPool&) = delete;
+    StatementPool& operator=(const StatementPool&) = delete;
+
+    // A kept statement for `sql`, or null.
+    sqlite3_stmt* take(std::string_view sql) {
+        const auto it = idle_.find(sql);
+        if (it == idle_.end() || it->second.empty()) return nullptr;
+        sqlite3_stmt* stmt = it->second.back();
+        it->second.pop_back();
+        --count_;
+        return stmt;
+    }
+    void give(std::string sql, sqlite3_stmt* stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (count_ >= kMaxKept) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        idle_[std::move(sql)].push_back(stmt);
+        ++count_;
+    }
+    void clear() {
+        for (auto& [sql, stmts] : idle_) {
+            for (sqlite3_stmt* stmt : stmts) sqlite3_finalize(stmt);
+        }
+        idle_.clear();
+        count_ = 0;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    static constexpr std::size_t kMaxKept = 512;
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>, Hash, std::equal_to<>> idle_;
+    std::size_t count_ = 0;
+};
+
 class SqliteStatement final : public StatementImpl {
 public:
-    SqliteStatement(sqlite3* db, TransactionState& tx, std::string_view sql) : db_(db), tx_(tx) {
+    SqliteStatement(sqlite3* db, TransactionState& tx, StatementPool& pool, std::string_view sql)
+        : db_(db), tx_(tx), pool_(pool), sql_(sql), stmt_(pool.take(sql)) {
+        if (stmt_ != nullptr) return;
         if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
             tx_.markFailed();
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
             fail(db, "prepare failed: ");
         }
     }
-    ~SqliteStatement() override { sqlite3_finalize(stmt_); }
+    ~SqliteStatement() override {
+        if (stmt_ != nullptr) pool_.give(std::move(sql_), stmt_);
+    }
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
@@ -82,6 +139,8 @@ public:
 private:
     sqlite3* db_;
     TransactionState& tx_;
+    StatementPool& pool_;
+    std::string sql_;
     sqlite3_stmt* stmt_ = nullptr;
     int changes_ = 0;
 };
@@ -111,14 +170,17 @@ public:
             throw StoreError("cannot open database " + path + ": " + e.what());
         }
     }
-    ~SqliteConnection() override { sqlite3_close(db_); }
+    ~SqliteConnection() override {
+        pool_.clear();
+        sqlite3_close(db_);
+    }
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     Engine engine() const override { return Engine::Sqlite; }
     std::unique_ptr<StatementImpl> prepare(std::string_view sql) override {
         refuseAborted();
-        return std::make_unique<SqliteStatement>(db_, tx_, sql);
+        return std::make_unique<SqliteStatement>(db_, tx_, pool_, sql);
     }
     void exec(std::string_view sql) override {
         const bool ends = sql == "COMMIT" || sql == "ROLLBACK";
@@ -160,6 +222,7 @@ private:
 
     sqlite3* db_ = nullptr;
     TransactionState tx_;
+    StatementPool pool_;
 };
 
 // One connection behind a mutex: SQLite serialises writers anyway, and one connection keeps transactions
