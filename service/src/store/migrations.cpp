@@ -249,11 +249,10 @@ CREATE TABLE allotment_results (
 );
 CREATE INDEX allotment_results_by_bid ON allotment_results (bid_id);
 )SQL",
-        // 6: the account list is answered again without opening a row while nothing in its scope changed. One
-        // owner's list: the owner's revision, which every write of their accounts moves on. Every owner's:
-        // the
-        // live count, the sum of versions (every update adds one) and the newest id, all read from one index
-        // that leaves deleted accounts out.
+        // 6: the account list is answered again without opening a row while nothing in its scope changed.
+        // One owner's list: the owner's revision, which every write of their accounts moves on. Every
+        // owner's: the live count, the sum of versions (every update adds one) and the newest id, all read
+        // from one index that leaves deleted accounts out.
         R"SQL(
 ALTER TABLE applicants ADD COLUMN version BIGINT NOT NULL DEFAULT 1;
 CREATE INDEX applicants_live_by_owner ON applicants (user_id, id, version) WHERE deleted_at IS NULL;
