@@ -1,7 +1,6 @@
 // Bids through the real server: placing (every check, all or nothing, one live bid per PAN), the exchange on
 // the service clock, the sweep, cancelling, changing the UPI ID, refresh limits and the per-IPO account view.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <thread>
@@ -20,24 +19,6 @@ std::string firstError(const Reply& r) {
 
 Json notifications(TestService& svc, const std::string& token) {
     return svc.get("/api/Notifications?pageSize=100", token).body["data"]["notifications"];
-}
-
-std::string inflated(const std::string& packed) {
-    z_stream z{};
-    inflateInit2(&z, 15 + 16);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    z.avail_in = static_cast<uInt>(packed.size());
-    std::string out;
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        char chunk[16384];
-        z.next_out = reinterpret_cast<Bytef*>(chunk);
-        z.avail_out = sizeof chunk;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(chunk, sizeof chunk - z.avail_out);
-    }
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? out : "(not a whole gzip stream)";
 }
 
 int countTitled(const Json& notes, const std::string& part) {

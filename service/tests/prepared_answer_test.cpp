@@ -2,29 +2,14 @@
 // If-None-Match headers name the answer, and that the compressed form inflates to the text itself.
 #include "http/prepared_answer.h"
 
+#include "service_harness.h"
+
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace vellora::svc {
 namespace {
 
-std::string inflated(const std::string& packed) {
-    z_stream z{};
-    inflateInit2(&z, 15 + 16);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    z.avail_in = static_cast<uInt>(packed.size());
-    std::string out;
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        char chunk[16384];
-        z.next_out = reinterpret_cast<Bytef*>(chunk);
-        z.avail_out = sizeof chunk;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(chunk, sizeof chunk - z.avail_out);
-    }
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? out : "(not a whole gzip stream)";
-}
+using testing::inflated;
 
 TEST(PreparedAnswer, GzipOnlyWhereTheClientAcceptsIt) {
     struct Case {

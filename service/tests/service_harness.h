@@ -105,6 +105,9 @@ Json callPort(int port, const std::string& method, const std::string& path, cons
               const std::string& token = "");
 
 inline constexpr const char* kAdmin = "9000000001";
+// The text a gzip stream unpacks to, or a marker when it is not one whole stream.
+std::string inflated(const std::string& packed);
+
 inline constexpr const char* kUser = "9000000002";
 inline constexpr const char* kOtherUser = "9000000003";
 
