@@ -10,7 +10,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -184,48 +183,21 @@ int main(int argc, char** argv) {
 
     // 2. Page 1 under load.
     const std::string path = "/api/Applicants?page=1&pageSize=25";
-    const auto deadline = Steady::now() + std::chrono::seconds(seconds);
-    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
-    std::atomic<long> errors{0};
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(clients));
-    const auto started = Steady::now();
-    for (int i = 0; i < clients; ++i) {
-        threads.emplace_back([&, i] {
-            httplib::Client c("127.0.0.1", port);
-            c.set_keep_alive(true);
-            c.set_tcp_nodelay(true);
-            c.set_read_timeout(5);
-            auto& mine = latencies[static_cast<std::size_t>(i)];
-            while (Steady::now() < deadline) {
-                const auto s = Steady::now();
-                auto r = c.Get(path, auth);
-                const double ms = msSince(s);
-                if (!r || r->status != 200 || r->body.find("\"count\":2000") == std::string::npos) {
-                    errors.fetch_add(1);
-                    continue;
-                }
-                mine.push_back(ms);
-            }
-        });
-    }
-    for (auto& t : threads) t.join();
-    const double elapsed = std::chrono::duration<double>(Steady::now() - started).count();
-    std::vector<double> all;
-    for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
-    std::sort(all.begin(), all.end());
-    auto pct = [&](double p) {
-        return all.empty() ? 0.0
-                           : all[std::min(all.size() - 1,
-                                          static_cast<std::size_t>(p * static_cast<double>(all.size())))];
-    };
+    const auto run = vellora::bench::RunLoad(port, clients, seconds, [&](httplib::Client& c) {
+        auto r = c.Get(path, auth);
+        const bool good = r && r->status == 200 && r->body.find("\"count\":2000") != std::string::npos;
+        return good ? std::optional<std::size_t>(r->body.size()) : std::nullopt;
+    });
+    const auto& all = run.latencies;
+    const auto pct = [&](double p) { return run.Percentile(p); };
+    const long errors = run.errors;
     const double p99 = pct(0.99);
     std::printf("  list page 1   %d clients x %d s, 25 of 2,000 accounts: %zu ok, %ld errors, %.0f req/s\n",
-                clients, seconds, all.size(), errors.load(), static_cast<double>(all.size()) / elapsed);
+                clients, seconds, all.size(), errors, run.PerSecond());
     std::printf("                p50 %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms\n", pct(0.5), pct(0.9),
                 p99, all.empty() ? 0.0 : all.back());
     std::printf("                p99 %.2f ms vs 25 ms (ratio %.2f), errors %ld vs 0 -> %s\n", p99, p99 / 25,
-                errors.load(), p99 < 25 && errors.load() == 0 ? "met" : "MISSED");
+                errors, p99 < 25 && errors == 0 ? "met" : "MISSED");
     server.stop();
     serving.join();
 

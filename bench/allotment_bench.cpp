@@ -5,10 +5,8 @@
 //     25 ms).
 #include <httplib.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -42,14 +40,6 @@ int bidCount(int argc, char** argv) {
     return n >= 1 && n <= kTargetBids ? static_cast<int>(n) : kTargetBids;
 }
 int kBids = kTargetBids;
-
-// CPU time of this process (service and clients together), in milliseconds.
-double cpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-}
 
 double msSince(Steady::time_point t0) {
     return std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
@@ -208,54 +198,25 @@ int main(int argc, char** argv) {
     std::thread serving([&] { server.run(); });
     const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
     const std::string body = Json{{"symbol", "BENCHCO"}, {"pan", panFor(0)}, {"panNumber", panFor(0)}}.dump();
-    const auto deadline = Steady::now() + std::chrono::seconds(seconds);
-    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
-    std::atomic<long> errors{0};
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(clients));
-    const auto started = Steady::now();
-    const double cpu0 = cpuMs();
-    for (int i = 0; i < clients; ++i) {
-        threads.emplace_back([&, i] {
-            httplib::Client c("127.0.0.1", port);
-            c.set_keep_alive(true);
-            c.set_tcp_nodelay(true);
-            c.set_read_timeout(5);
-            auto& mine = latencies[static_cast<std::size_t>(i)];
-            while (Steady::now() < deadline) {
-                const auto s = Steady::now();
-                auto r = c.Post("/api/Allotment/fetch", auth, body, "application/json");
-                const double ms = msSince(s);
-                if (!r || r->status != 200 ||
-                    r->body.find("\"nameOfApplicant\":\"Applicant 0\"") == std::string::npos) {
-                    errors.fetch_add(1);
-                    continue;
-                }
-                mine.push_back(ms);
-            }
-        });
-    }
-    for (auto& t : threads) t.join();
-    const double elapsed = std::chrono::duration<double>(Steady::now() - started).count();
-    const double cpu = cpuMs() - cpu0;
+    const auto run = vellora::bench::RunLoad(port, clients, seconds, [&](httplib::Client& c) {
+        auto r = c.Post("/api/Allotment/fetch", auth, body, "application/json");
+        const bool good =
+            r && r->status == 200 && r->body.find("\"nameOfApplicant\":\"Applicant 0\"") != std::string::npos;
+        return good ? std::optional<std::size_t>(r->body.size()) : std::nullopt;
+    });
     server.stop();
     serving.join();
-    std::vector<double> all;
-    for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
-    std::sort(all.begin(), all.end());
-    auto pct = [&](double p) {
-        return all.empty() ? 0.0
-                           : all[std::min(all.size() - 1,
-                                          static_cast<std::size_t>(p * static_cast<double>(all.size())))];
-    };
+    const auto& all = run.latencies;
+    const auto pct = [&](double p) { return run.Percentile(p); };
+    const long errors = run.errors;
     const double p99 = pct(0.99);
     std::printf("  fetch one PAN %d clients x %d s: %zu ok, %ld errors, %.0f req/s\n", clients, seconds,
-                all.size(), errors.load(), static_cast<double>(all.size()) / elapsed);
+                all.size(), errors, run.PerSecond());
     std::printf("                p50 %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms\n", pct(0.5), pct(0.9),
                 p99, all.empty() ? 0.0 : all.back());
     std::printf("                CPU %.3f ms per request (service and client together)\n",
-                all.empty() ? 0.0 : cpu / static_cast<double>(all.size()));
+                run.CpuPerRequest());
     std::printf("                p99 %.2f ms vs 25 ms (ratio %.2f), errors %ld vs 0 -> %s\n", p99, p99 / 25,
-                errors.load(), p99 < 25 && errors.load() == 0 ? "met" : "MISSED");
+                errors, p99 < 25 && errors == 0 ? "met" : "MISSED");
     return 0;
 }

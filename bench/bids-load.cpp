@@ -5,10 +5,8 @@
 // the page's poll revalidates what it holds (If-None-Match, answered 304 while nothing changed). Prints each
 // figure beside its target.
 #include <httplib.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +18,7 @@
 
 #include "app/app.h"
 #include "app/jwt.h"
+#include "bench_support.h"
 #include "domain/ipo_catalog.h"
 #include "http/server.h"
 #include "store/db.h"
@@ -105,83 +104,22 @@ std::string body(const std::vector<std::int64_t>& accounts, std::size_t from, st
     return items.dump();
 }
 
-// CPU time of this process (service and clients together), in milliseconds.
-double cpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-}
-
-double percentile(std::vector<double>& v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
-
-struct GetFigures {
-    std::size_t ok = 0;
-    long errors = 0;
-    double perSecond = 0;
-    double kbPerAnswer = 0;  // as the client reads it (after decompression)
-    double cpuMs = 0;        // per request, service and client together
-    double p50 = 0;
-    double p99 = 0;
-};
-
 // `clients` keep-alive clients asking `path` with `headers` until `seconds` have passed; an answer counts
 // when its status is `expected`.
-GetFigures runGets(int port, const std::string& path, const httplib::Headers& headers, long clients,
-                   long seconds, int expected) {
-    const auto deadline = Steady::now() + std::chrono::seconds(seconds);
-    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
-    std::atomic<long> errors{0};
-    std::atomic<long> bytes{0};
-    std::vector<std::thread> threads;
-    const auto started = Steady::now();
-    const double cpu0 = cpuMs();
-    for (long i = 0; i < clients; ++i) {
-        threads.emplace_back([&, i] {
-            httplib::Client client("127.0.0.1", port);
-            client.set_keep_alive(true);
-            client.set_tcp_nodelay(true);
-            client.set_read_timeout(5);
-            auto& mine = latencies[static_cast<std::size_t>(i)];
-            while (Steady::now() < deadline) {
-                const auto t0 = Steady::now();
-                auto res = client.Get(path, headers);
-                const auto t1 = Steady::now();
-                if (!res || res->status != expected) {
-                    errors.fetch_add(1);
-                    continue;
-                }
-                bytes.fetch_add(static_cast<long>(res->body.size()));
-                mine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            }
-        });
-    }
-    for (auto& t : threads) t.join();
-    GetFigures f;
-    const double elapsed = std::chrono::duration<double>(Steady::now() - started).count();
-    const double cpu = cpuMs() - cpu0;
-    std::vector<double> all;
-    for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
-    f.ok = all.size();
-    f.errors = errors.load();
-    f.perSecond = static_cast<double>(all.size()) / elapsed;
-    f.kbPerAnswer =
-        all.empty() ? 0.0 : static_cast<double>(bytes.load()) / static_cast<double>(all.size()) / 1024;
-    f.cpuMs = all.empty() ? 0.0 : cpu / static_cast<double>(all.size());
-    f.p50 = percentile(all, 0.5);
-    f.p99 = percentile(all, 0.99);
-    return f;
+vellora::bench::LoadRun runGets(int port, const std::string& path, const httplib::Headers& headers,
+                                long clients, long seconds, int expected) {
+    return vellora::bench::RunLoad(port, clients, seconds, [&](httplib::Client& client) {
+        auto res = client.Get(path, headers);
+        return res && res->status == expected ? std::optional<std::size_t>(res->body.size()) : std::nullopt;
+    });
 }
 
-void printGets(const char* label, const GetFigures& f, long clients, long seconds) {
+void printGets(const char* label, const vellora::bench::LoadRun& f, long clients, long seconds) {
     std::printf("  %s, %d bids, %ld clients x %ld s: %zu ok, %ld errors, %.0f req/s, %.0f KB per answer\n",
-                label, kGetBids, clients, seconds, f.ok, f.errors, f.perSecond, f.kbPerAnswer);
+                label, kGetBids, clients, seconds, f.latencies.size(), f.errors, f.PerSecond(),
+                f.KbPerAnswer());
     std::printf("      CPU %.2f ms per request (service and client together)   p50 %.2f ms   p99 %.2f ms\n",
-                f.cpuMs, f.p50, f.p99);
+                f.CpuPerRequest(), f.Percentile(0.5), f.Percentile(0.99));
 }
 
 }  // namespace
@@ -236,7 +174,7 @@ int main(int argc, char** argv) {
         // POST Bids: 200 accounts in one request, each run on its own IPO.
         std::vector<double> posts;
         double postCpu = 0;
-        const double postCpu0 = cpuMs();
+        const double postCpu0 = vellora::bench::ProcessCpuMs();
         {
             httplib::Client client("127.0.0.1", port);
             client.set_read_timeout(30);
@@ -252,13 +190,15 @@ int main(int argc, char** argv) {
                 }
                 posts.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             }
-            postCpu = (cpuMs() - postCpu0) / static_cast<double>(std::max<std::size_t>(1, posts.size()));
+            postCpu = (vellora::bench::ProcessCpuMs() - postCpu0) /
+                      static_cast<double>(std::max<std::size_t>(1, posts.size()));
             // The IPO read under load holds 500 bids.
             const long readIpo = kFirstIpo + kPostRuns;
             auto r = client.Post("/api/Bids", auth, body(accounts, 0, kGetBids, readIpo), "application/json");
             if (!r || r->status != 200) status = 1;
         }
-        const double postMedian = percentile(posts, 0.5);
+        std::sort(posts.begin(), posts.end());
+        const double postMedian = posts.empty() ? 0 : posts[posts.size() / 2];
         const double postMax = posts.empty() ? 0 : posts.back();
         std::printf("bids load (real service in-process, 2 cores shared)\n");
         std::printf(
@@ -292,9 +232,9 @@ int main(int argc, char** argv) {
         httplib::Headers revalidating = browser;
         revalidating.emplace("If-None-Match", etag);
 
-        const GetFigures full = runGets(port, path, browser, clients, seconds, 200);
-        const GetFigures plain = runGets(port, path, auth, clients, seconds, 200);
-        const GetFigures polls = runGets(port, path, revalidating, clients, seconds, 304);
+        const auto full = runGets(port, path, browser, clients, seconds, 200);
+        const auto plain = runGets(port, path, auth, clients, seconds, 200);
+        const auto polls = runGets(port, path, revalidating, clients, seconds, 304);
         printGets("GET Bids as a browser asks (gzip)", full, clients, seconds);
         std::printf("      %.0f KB on the wire per answer\n", static_cast<double>(wireBytes) / 1024);
         printGets("GET Bids uncompressed (as before)", plain, clients, seconds);
@@ -303,8 +243,10 @@ int main(int argc, char** argv) {
             "  GET Bids latency:      p99 %.2f ms (uncompressed %.2f ms, poll %.2f ms) vs 50 ms (ratio "
             "%.2f), "
             "errors %ld vs 0 -> %s\n",
-            full.p99, plain.p99, polls.p99, full.p99 / 50.0, full.errors + plain.errors + polls.errors,
-            (full.p99 < 50.0 && full.errors + plain.errors + polls.errors == 0) ? "met" : "MISSED");
+            full.Percentile(0.99), plain.Percentile(0.99), polls.Percentile(0.99),
+            full.Percentile(0.99) / 50.0, full.errors + plain.errors + polls.errors,
+            (full.Percentile(0.99) < 50.0 && full.errors + plain.errors + polls.errors == 0) ? "met"
+                                                                                             : "MISSED");
         server.stop();
         serving.join();
     }
