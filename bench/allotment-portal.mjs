@@ -79,21 +79,25 @@ async function measure(context, origin, serviceOrigin, traced = false) {
   const page = await context.newPage();
   await page.route((url) => url.origin !== origin && url.origin !== serviceOrigin, (route) => route.abort());
   await page.goto(`${origin}/allotment`);
+  // A person reads the page before choosing: the choice is measured on a page that has finished loading.
+  await page.waitForLoadState('networkidle');
   await page.getByRole('button', { name: /Select IPO/ }).click({ timeout: 30_000 });
   await page.getByRole('radio', { name: IPO }).waitFor();
   await page.evaluate((mark) => {
+    // Frames are counted as the check's until the summary appears, and as the summary's after that.
+    const state = { gaps: [], summaryGaps: [], longTasks: [], last: 0, running: true, summary: false };
+    window.__frames = state;
     new MutationObserver((_changes, observer) => {
       if (!document.querySelector('[role="dialog"]')) return;
       performance.mark(mark);
+      state.summary = true;
       observer.disconnect();
     }).observe(document.body, { childList: true, subtree: true });
-    const state = { gaps: [], longTasks: [], last: 0, running: true };
-    window.__frames = state;
     new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) state.longTasks.push(e.duration);
+      for (const e of list.getEntries()) if (!state.summary) state.longTasks.push(e.duration);
     }).observe({ type: 'longtask' });
     const tick = (t) => {
-      if (state.last) state.gaps.push(t - state.last);
+      if (state.last) (state.summary ? state.summaryGaps : state.gaps).push(t - state.last);
       state.last = t;
       if (state.running) requestAnimationFrame(tick);
     };
@@ -114,13 +118,15 @@ async function measure(context, origin, serviceOrigin, traced = false) {
   const elapsed = Date.now() - started;
   // The summary closes itself after 4.5 s, sooner than a trace is handed over: read it first.
   const checked = await page.getByRole('dialog', { name: /Allotment Check Complete/ }).textContent();
+  // The summary's entrance and the sorted list drawn under it.
+  if (!traced) await page.waitForTimeout(600);
   if (traced) {
     await cdp.send('Tracing.end');
     await traceDone;
   }
   const figures = await page.evaluate(() => {
     window.__frames.running = false;
-    return { gaps: window.__frames.gaps, longTasks: window.__frames.longTasks };
+    return { gaps: window.__frames.gaps, summaryGaps: window.__frames.summaryGaps, longTasks: window.__frames.longTasks };
   });
   if (!checked?.includes(`Checked ${PANS} PAN(s).`)) throw new Error(`summary: ${checked}`);
   await page.close();
@@ -167,6 +173,7 @@ async function main() {
     const line = (label, xs) => printRow(label, 56, [median(xs), max(xs), TARGET_FRAME_MS], [ratio(max(xs) / TARGET_FRAME_MS, 9)]);
     line(`${view}: longest frame gap while checking (ms)`, longest);
     line(`${view}: longest long task while checking (ms)`, tasks);
+    line(`${view}: longest frame gap as the summary appears (ms)`, runs.map((r) => Math.max(0, ...r.summaryGaps)));
     line(`${view}: longest main-thread task, CPU, traced run (ms)`, [traced.cpu.mainTask]);
     line(`${view}: longest compositor frame, CPU, traced run (ms)`, [traced.cpu.draw]);
     console.log(`${view}: ${PANS} PANs checked in ${runs.map((r) => `${r.elapsed} ms`).join(', ')}; frames drawn ${runs.map((r) => r.gaps.length).join(', ')}`);

@@ -188,11 +188,10 @@ export function AllotmentView() {
         label: (entry) => entryLabel(entry, confidentialMode.mask('pan', entry.pan)),
         onProgress: (p) => setProgress(p),
         onResults: (list, known) => {
-          // The progress card stays urgent; the growing list is drawn as a transition that yields to the browser.
-          startTransition(() => {
-            setResults(list);
-            if (known) setRegistrar((r) => r ?? known);
-          });
+          // Drawn in the same commit as the next progress step: one frame per answer. A transition here would
+          // draw every answer twice, the progress first and the row later.
+          setResults(list);
+          if (known) setRegistrar((r) => r ?? known);
         },
         onFailure: (entry, error) => log.error(`Error fetching allotment for PAN ${loggedPan(entry.pan)}`, errorMessage(error)),
         cancelled,
@@ -418,8 +417,11 @@ export function AllotmentView() {
             ipos={ipos}
             selected={ipo}
             onSelect={(next) => {
-              resetChoices();
-              setIpo(next);
+              // The list closes in the click's own frame; the page for the new IPO is drawn as a transition.
+              startTransition(() => {
+                resetChoices();
+                setIpo(next);
+              });
             }}
             onClear={() => {
               resetChoices();

@@ -15,9 +15,14 @@ export function ProgressCard({ progress }: { progress: Progress }) {
         <strong>{percent}%</strong>
       </div>
       <div className="allot-progress__track" role="progressbar" aria-valuemin={0} aria-valuemax={100} aria-valuenow={percent} aria-label="Allotment check progress">
-        <div className="allot-progress__bar" style={{ '--allot-progress': `${String(percent)}%` } as CSSProperties}>
-          {percent >= 12 ? `${String(percent)}%` : null}
-        </div>
+        {/* The fill is scaled and the label moved, never resized: a check answers many times a second, and a
+            width that glides would lay out and repaint the page on every frame while the queue runs. */}
+        <div className="allot-progress__bar" style={{ '--allot-progress': String(percent / 100) } as CSSProperties} />
+        {percent >= 12 ? (
+          <div className="allot-progress__label" style={{ '--allot-progress-shift': `${String((percent - 100) / 2)}%` } as CSSProperties}>
+            {percent}%
+          </div>
+        ) : null}
       </div>
     </div>
   );
