@@ -90,6 +90,8 @@ export function AllotmentView() {
   const [retrying, setRetrying] = useState<ReadonlySet<string>>(new Set());
   const [detail, setDetail] = useState<AllotmentResult | null>(null);
   const [celebration, setCelebration] = useState(0);
+  // A finished check's summary, shown once the finished page is drawn: the dialog's entrance then has its own frames.
+  const [summary, setSummary] = useState<{ checked: number; allotted: number } | null>(null);
   const cache = useRef(new Map<string, CacheEntry>());
   const run = useRef(0);
   const celebrated = useRef<string | null>(null);
@@ -154,7 +156,7 @@ export function AllotmentView() {
     setProgress(null);
     /* eslint-enable react-hooks/set-state-in-effect */
 
-    const finish = (entry: CacheEntry) => {
+    const finish = (entry: CacheEntry, checked?: number) => {
       cache.current.set(key, entry);
       // Drawing the sorted list is a transition: React yields to the browser between rows, so no frame waits for it.
       startTransition(() => {
@@ -163,6 +165,7 @@ export function AllotmentView() {
         setFailed(entry.failed);
         setProgress(null);
         setLoading(false);
+        if (checked !== undefined) setSummary({ checked, allotted: entry.results.filter(isAllotted).length });
       });
       celebrateIfAllotted(ipo.symbol, entry.results);
     };
@@ -197,8 +200,7 @@ export function AllotmentView() {
         cancelled,
       });
       if (!outcome) return;
-      finish({ registrar: outcome.registrar ?? null, results: outcome.results, failed: outcome.failed });
-      summaryDialog(outcome.checked, outcome.results.filter(isAllotted).length);
+      finish({ registrar: outcome.registrar ?? null, results: outcome.results, failed: outcome.failed }, outcome.checked);
     };
 
     check().catch((error: unknown) => {
@@ -214,6 +216,13 @@ export function AllotmentView() {
       if (run.current === ticket) run.current += 1;
     };
   }, [ipo, scope, celebrateIfAllotted]);
+
+  useEffect(() => {
+    if (!summary) return;
+    summaryDialog(summary.checked, summary.allotted);
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the summary is shown once
+    setSummary(null);
+  }, [summary]);
 
   const resetChoices = () => {
     setTab('all');
