@@ -1,7 +1,8 @@
 // Drives the allotment page in Chromium against the local service while it checks the 100 PANs of one family, and
 // prints the longest frame the page drew meanwhile (the gap between two animation frames, and the longest long
-// task) beside the 50 ms target. The family's PANs have no application in the IPO, so every answer is the
-// registrar's "found without an application" and the results grow by one row per answer.
+// task) beside the 50 ms target, from the choice of the IPO on a settled page until the summary appears; the
+// summary's own entrance (600 ms) gets a line of its own. The family's PANs have no application in the IPO, so
+// every answer is the registrar's "found without an application" and the results grow by one row per answer.
 // The frame gaps are wall-clock and stretch with the machine's load; one further traced run per view gives the
 // CPU time of the longest main-thread task and of the longest frame the compositor drew (software compositing:
 // Chromium runs without a GPU here) until the summary appears, which do not.
