@@ -5,17 +5,16 @@
 // only.
 #include <httplib.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "load_loop.h"
 
 namespace {
 
@@ -108,56 +107,26 @@ int main(int argc, char** argv) {
     }
     const httplib::Headers headers = bearerHeaders();
 
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
-    std::atomic<long> errors{0};
-    std::atomic<long> bytes{0};
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(clients));
-    const auto started = Clock::now();
-    for (long i = 0; i < clients; ++i) {
-        threads.emplace_back([&, i] {
-            httplib::Client client("127.0.0.1", nodes[static_cast<std::size_t>(i) % nodes.size()]);
-            client.set_keep_alive(true);
-            client.set_tcp_nodelay(true);
-            client.set_read_timeout(5);
-            auto& mine = latencies[static_cast<std::size_t>(i)];
-            while (Clock::now() < deadline) {
-                const auto t0 = Clock::now();
-                auto result = client.Get(path, headers);
-                const auto t1 = Clock::now();
-                if (!result || result->status != 200) {
-                    errors.fetch_add(1);
-                    continue;
-                }
-                bytes.fetch_add(static_cast<long>(result->body.size()));
-                mine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            }
+    const auto run =
+        vellora::bench::RunLoad(nodes, clients, seconds, [&](httplib::Client& client, long, long) {
+            auto result = client.Get(path, headers);
+            return result && result->status == 200 ? std::optional<std::size_t>(result->body.size())
+                                                   : std::nullopt;
         });
-    }
-    for (auto& t : threads) t.join();
-    const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
-
-    std::vector<double> all;
-    for (auto& v : latencies) all.insert(all.end(), v.begin(), v.end());
-    std::sort(all.begin(), all.end());
-    auto pct = [&](double p) {
-        if (all.empty()) return 0.0;
-        return all[std::min(all.size() - 1, static_cast<std::size_t>(p * static_cast<double>(all.size())))];
-    };
+    const auto pct = [&](double p) { return run.Percentile(p); };
+    const long errors = run.errors;
     const double p99 = pct(0.99);
-    const double rps = static_cast<double>(all.size()) / elapsed;
+    const double rps = run.PerSecond();
     std::printf("service load: %ld clients x %ld s on %s (%zu node%s)\n", clients, seconds, path.c_str(),
                 nodes.size(), nodes.size() == 1 ? "" : "s");
-    std::printf("  requests    %zu ok, %ld errors\n", all.size(), errors.load());
+    std::printf("  requests    %zu ok, %ld errors\n", run.latencies.size(), errors);
     std::printf("  throughput  %.0f req/s (%.1f MB/s)\n", rps,
-                static_cast<double>(bytes.load()) / elapsed / 1e6);
+                static_cast<double>(run.bytes) / run.seconds / 1e6);
     std::printf("  latency     p50 %.2f ms   p90 %.2f ms   p99 %.2f ms   max %.2f ms\n", pct(0.5), pct(0.9),
-                p99, all.empty() ? 0.0 : all.back());
+                p99, run.latencies.empty() ? 0.0 : run.latencies.back());
     std::printf("  target      p99 %.2f ms vs 50 ms (ratio %.2f), errors %ld vs 0 -> %s\n", p99, p99 / 50.0,
-                errors.load(), (p99 < 50.0 && errors.load() == 0) ? "met" : "MISSED");
+                errors, (p99 < 50.0 && errors == 0) ? "met" : "MISSED");
     // One line for scripts that set several runs side by side.
-    std::printf("RESULT rps=%.0f p50=%.2f p99=%.2f errors=%ld\n", rps, pct(0.5), p99, errors.load());
+    std::printf("RESULT rps=%.0f p50=%.2f p99=%.2f errors=%ld\n", rps, pct(0.5), p99, errors);
     return 0;
 }

@@ -18,11 +18,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "load_loop.h"
 
 namespace {
 
@@ -128,94 +131,62 @@ std::string gzipBomb(std::size_t plainBytes) {
     return out;
 }
 
-struct Phase {
-    std::vector<double> latencies;
-    long errors = 0;
-    double seconds = 0;
-    double percentile(double p) const {
-        if (latencies.empty()) return 0.0;
-        return latencies[std::min(latencies.size() - 1,
-                                  static_cast<std::size_t>(p * static_cast<double>(latencies.size())))];
-    }
-};
-
 // One ordinary client's round: mostly the public IPO reads, the signed-in reads, and now and then a write.
-Phase runOrdinary(int port, long clients, long seconds, const std::vector<std::string>& tokens) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
-    std::atomic<long> errors{0};
-    std::vector<std::thread> threads;
-    const auto started = Clock::now();
-    for (long i = 0; i < clients; ++i) {
-        threads.emplace_back([&, i] {
-            httplib::Client client("127.0.0.1", port);
-            client.set_keep_alive(true);
-            client.set_tcp_nodelay(true);
-            client.set_read_timeout(5);
-            const std::string& token = tokens[static_cast<std::size_t>(i) % tokens.size()];
-            const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
-            auto& mine = latencies[static_cast<std::size_t>(i)];
-            for (long n = i; Clock::now() < deadline; ++n) {
-                const auto t0 = Clock::now();
-                httplib::Result r{nullptr, httplib::Error::Unknown};
-                switch (n % 20) {
-                    case 0:
-                    case 1:
-                    case 2:
-                    case 3:
-                    case 4:
-                    case 5:
-                        r = client.Get("/api/ipo/CurrentUpcomingIPO?limit=20");
-                        break;
-                    case 6:
-                    case 7:
-                        r = client.Get("/api/ipo/ClosedIPO?limit=20");
-                        break;
-                    case 8:
-                        r = client.Get("/api/Versions");
-                        break;
-                    case 9:
-                        r = client.Get("/cdn-cgi/trace");
-                        break;
-                    case 10:
-                    case 11:
-                    case 12:
-                        r = client.Get("/api/Users/me/profile", auth);
-                        break;
-                    case 13:
-                    case 14:
-                    case 15:
-                        r = client.Get("/api/Notifications?pageSize=20", auth);
-                        break;
-                    case 16:
-                    case 17:
-                        r = client.Get("/api/Notifications/unread-count", auth);
-                        break;
-                    case 18:
-                        r = client.Patch("/api/Notifications/read-all", auth, "", "application/json");
-                        break;
-                    default:
-                        r = client.Post("/api/Notifications/send", auth,
-                                        R"({"title":"Soak","body":"A note from the soak run"})",
-                                        "application/json");
-                        break;
-                }
-                const auto t1 = Clock::now();
-                if (!r || r->status != 200) {
-                    errors.fetch_add(1);
-                    continue;
-                }
-                mine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+vellora::bench::LoadRun runOrdinary(int port, long clients, long seconds,
+                                    const std::vector<std::string>& tokens) {
+    std::vector<httplib::Headers> auths;
+    auths.reserve(tokens.size());
+    for (const auto& token : tokens) auths.push_back({{"Authorization", "Bearer " + token}});
+    return vellora::bench::RunLoad(
+        {port}, clients, seconds, [&](httplib::Client& client, long i, long round) {
+            const httplib::Headers& auth = auths[static_cast<std::size_t>(i) % auths.size()];
+            // Clients start at different points of the mix, so the writes do not all come at once.
+            const long n = i + round;
+            httplib::Result r{nullptr, httplib::Error::Unknown};
+            switch (n % 20) {
+                case 0:
+                case 1:
+                case 2:
+                case 3:
+                case 4:
+                case 5:
+                    r = client.Get("/api/ipo/CurrentUpcomingIPO?limit=20");
+                    break;
+                case 6:
+                case 7:
+                    r = client.Get("/api/ipo/ClosedIPO?limit=20");
+                    break;
+                case 8:
+                    r = client.Get("/api/Versions");
+                    break;
+                case 9:
+                    r = client.Get("/cdn-cgi/trace");
+                    break;
+                case 10:
+                case 11:
+                case 12:
+                    r = client.Get("/api/Users/me/profile", auth);
+                    break;
+                case 13:
+                case 14:
+                case 15:
+                    r = client.Get("/api/Notifications?pageSize=20", auth);
+                    break;
+                case 16:
+                case 17:
+                    r = client.Get("/api/Notifications/unread-count", auth);
+                    break;
+                case 18:
+                    r = client.Patch("/api/Notifications/read-all", auth, "", "application/json");
+                    break;
+                default:
+                    r = client.Post("/api/Notifications/send", auth,
+                                    R"({"title":"Soak","body":"A note from the soak run"})",
+                                    "application/json");
+                    break;
             }
+            return r && r->status == 200 ? std::optional<std::size_t>(r->body.size()) : std::nullopt;
         });
-    }
-    for (auto& t : threads) t.join();
-    Phase phase;
-    phase.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    for (auto& v : latencies) phase.latencies.insert(phase.latencies.end(), v.begin(), v.end());
-    std::sort(phase.latencies.begin(), phase.latencies.end());
-    phase.errors = errors.load();
-    return phase;
 }
 
 // User and system CPU seconds the service has used so far.
@@ -274,7 +245,7 @@ int main(int argc, char** argv) {
     const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
 
     const double cpuAtStart = cpuSeconds(pid);
-    const Phase quiet = runOrdinary(p, clients, quietSeconds, tokens);
+    const auto quiet = runOrdinary(p, clients, quietSeconds, tokens);
     const double cpuQuiet = cpuSeconds(pid) - cpuAtStart;
 
     std::atomic<bool> attacking{true};
@@ -365,7 +336,7 @@ int main(int argc, char** argv) {
     // Let the slow sockets fill up before measuring.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double cpuBeforeAttack = cpuSeconds(pid);
-    const Phase attack = runOrdinary(p, clients, seconds, tokens);
+    const auto attack = runOrdinary(p, clients, seconds, tokens);
     const double cpuAttack = cpuSeconds(pid) - cpuBeforeAttack;
     attacking = false;
     for (auto& t : attackers) t.join();
@@ -382,10 +353,10 @@ int main(int argc, char** argv) {
     std::printf("  %-28s %12.0f %14.0f\n", "requests/s",
                 static_cast<double>(quiet.latencies.size()) / quiet.seconds,
                 static_cast<double>(attack.latencies.size()) / attack.seconds);
-    std::printf("  %-28s %12.2f %14.2f\n", "p50 ms", quiet.percentile(0.50), attack.percentile(0.50));
-    std::printf("  %-28s %12.2f %14.2f\n", "p90 ms", quiet.percentile(0.90), attack.percentile(0.90));
-    std::printf("  %-28s %12.2f %14.2f %10.0f %8.2f\n", "p99 ms", quiet.percentile(0.99),
-                attack.percentile(0.99), kP99TargetMs, attack.percentile(0.99) / kP99TargetMs);
+    std::printf("  %-28s %12.2f %14.2f\n", "p50 ms", quiet.Percentile(0.50), attack.Percentile(0.50));
+    std::printf("  %-28s %12.2f %14.2f\n", "p90 ms", quiet.Percentile(0.90), attack.Percentile(0.90));
+    std::printf("  %-28s %12.2f %14.2f %10.0f %8.2f\n", "p99 ms", quiet.Percentile(0.99),
+                attack.Percentile(0.99), kP99TargetMs, attack.Percentile(0.99) / kP99TargetMs);
     std::printf("  %-28s %12ld %14ld %10d\n", "errors (ordinary clients)", quiet.errors, attack.errors, 0);
     std::printf(
         "  %-28s %12.3f %14.3f\n", "service CPU ms per request",
@@ -396,7 +367,7 @@ int main(int argc, char** argv) {
     std::printf("  %-28s %12s %14.1f %10.0f %8.2f\n", "service memory peak MB", "", peakMb, kMemoryTargetMb,
                 peakMb / kMemoryTargetMb);
     std::printf("  p99 under attack / quiet: %.2f\n",
-                quiet.percentile(0.99) > 0 ? attack.percentile(0.99) / quiet.percentile(0.99) : 0.0);
+                quiet.Percentile(0.99) > 0 ? attack.Percentile(0.99) / quiet.Percentile(0.99) : 0.0);
     std::printf("  slow sockets cut off and reconnected: %ld\n", slowCutOff.load());
     std::printf("  nested bodies refused with 400: %ld of %ld\n", nestedRefused.load(), nestedSent.load());
     std::printf("  gzip bombs (%zu KB packed, 900 MB unpacked) refused with 415: %ld of %ld\n",
