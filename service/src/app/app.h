@@ -7,11 +7,11 @@
 #include "app/field_cipher.h"
 #include "app/outbox.h"
 #include "app/settings.h"
+#include "domain/stamped_answer_cache.h"
 #include "store/db.h"
 
 namespace vellora::svc {
 
-class StampedAnswerCache;
 class IpoCatalog;
 class GmpFeed;
 class Registrar;

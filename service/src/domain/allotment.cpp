@@ -11,6 +11,7 @@
 #include "domain/errors.h"
 #include "domain/ipo_admin.h"
 #include "domain/ipo_catalog.h"
+#include "domain/stamped_answer_cache.h"
 #include "outside/registrar.h"
 #include "store/allotment_store.h"
 #include "store/bids_store.h"
@@ -159,37 +160,12 @@ std::vector<const ResultRow*> pointers(const std::vector<ResultRow>& rows) {
     return out;
 }
 
-// Answers for one PAN as sent. Stored results never change once computed, so an answer stays right while the
-// IPO records stay the same snapshot (which also ties the entry to one service instance); what may change
-// (whether the caller holds the PAN, the registrar answering) is decided per request and is part of the key
-// or checked before. Keyed by the caller too, so no entry is ever handed to another user.
-class PanAnswerCache {
-public:
-    using Records = std::shared_ptr<const IpoCatalog::Records>;
-
-    using Text = std::shared_ptr<const std::string>;
-
-    Text find(const std::string& key, const Records& records) {
-        std::lock_guard lock(mutex_);
-        const auto it = entries_.find(key);
-        if (it == entries_.end() || it->second.records != records) return nullptr;
-        return it->second.answer;
-    }
-    void store(const std::string& key, Records records, Text answer) {
-        std::lock_guard lock(mutex_);
-        if (entries_.size() >= kMaxEntries) entries_.clear();
-        entries_[key] = Entry{std::move(records), std::move(answer)};
-    }
-
-private:
-    struct Entry {
-        Records records;
-        Text answer;
-    };
-    static constexpr std::size_t kMaxEntries = 4096;
-    std::mutex mutex_;
-    std::unordered_map<std::string, Entry> entries_;
-};
+// Answers for one PAN as sent, stamped with the IPO records snapshot they were built under. Stored results
+// never change once computed, so an answer stays right while the records stay the same snapshot (which also
+// ties the entry to one service instance); what may change (whether the caller holds the PAN, the registrar
+// answering) is decided per request and is part of the key or checked before. Keyed by the caller too, so no
+// entry is ever handed to another user.
+using PanAnswerCache = StampedAnswers<std::shared_ptr<const IpoCatalog::Records>>;
 
 PanAnswerCache& panAnswers() {
     static PanAnswerCache cache;

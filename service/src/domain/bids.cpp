@@ -13,6 +13,7 @@
 #include "domain/errors.h"
 #include "domain/ipo_catalog.h"
 #include "domain/notifications.h"
+#include "domain/stamped_answer_cache.h"
 #include "ipo/ipo_api.h"
 #include "outside/exchange.h"
 #include "store/bids_store.h"
@@ -285,38 +286,12 @@ void refuseChange(Issues& issues, const BidRow& r, std::int64_t now) {
 // The cached serialised answers of GET Bids. An entry is good while its scope's bids keep their count and
 // version sum, none of them has a step due, and the IPO records stay the same snapshot (which also ties the
 // entry to one service instance).
-class ListCache {
-public:
-    using Body = std::shared_ptr<const std::string>;
-
-    Body find(const std::string& key, const bidstore::ScopeVersion& v, const void* records,
-              std::int64_t now) {
-        std::lock_guard lock(mutex_);
-        const auto it = entries_.find(key);
-        if (it == entries_.end() || !(it->second.version == v) || it->second.records.get() != records ||
-            now >= it->second.nextDue) {
-            return nullptr;
-        }
-        return it->second.body;
-    }
-    void store(const std::string& key, const bidstore::ScopeVersion& v,
-               std::shared_ptr<const IpoCatalog::Records> records, std::int64_t nextDue, Body body) {
-        std::lock_guard lock(mutex_);
-        if (entries_.size() >= kMaxEntries) entries_.clear();
-        entries_[key] = Entry{v, std::move(records), nextDue, std::move(body)};
-    }
-
-private:
-    struct Entry {
-        bidstore::ScopeVersion version;
-        std::shared_ptr<const IpoCatalog::Records> records;
-        std::int64_t nextDue = 0;
-        Body body;
-    };
-    static constexpr std::size_t kMaxEntries = 512;
-    std::mutex mutex_;
-    std::unordered_map<std::string, Entry> entries_;
+struct ListStamp {
+    bidstore::ScopeVersion version;
+    std::shared_ptr<const IpoCatalog::Records> records;
+    std::int64_t nextDue = 0;  // the first exchange step due among the listed bids
 };
+using ListCache = StampedAnswers<ListStamp>;
 
 ListCache& listCache() {
     static ListCache cache;
@@ -696,7 +671,13 @@ std::shared_ptr<const std::string> listBidsAnswer(App& app, std::optional<std::i
             auto conn = app.db().connect();
             version = bidstore::scopeVersion(*conn, filter);
         }
-        if (auto body = listCache().find(key, version, issues.records().get(), nowUnix(app))) return body;
+        const auto now = nowUnix(app);
+        const auto* records = issues.records().get();
+        if (auto body = listCache().findIf(key, [&](const ListStamp& kept) {
+                return kept.version == version && kept.records.get() == records && now < kept.nextDue;
+            })) {
+            return body;
+        }
     }
     settleBids(app, {userId, ipoId, {}});
     std::vector<BidRow> rows;
@@ -716,7 +697,7 @@ std::shared_ptr<const std::string> listBidsAnswer(App& app, std::optional<std::i
         {"success", true}, {"data", bidsJson(app, issues, rows)}, {"message", "OK"}, {"count", rows.size()}};
     auto body =
         std::make_shared<const std::string>(answer.dump(-1, ' ', false, Json::error_handler_t::replace));
-    listCache().store(key, version, issues.records(), nextDue, body);
+    listCache().store(key, {version, issues.records(), nextDue}, body);
     return body;
 }
 
