@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "text/ascii.h"
+
 namespace vellora::svc {
 
 namespace {
@@ -34,22 +36,10 @@ std::string gzipped(std::string_view text) {
     return out;
 }
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
-}
-
-bool sameWord(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 // The items of a comma-separated header.
@@ -71,7 +61,7 @@ double quality(std::string_view params) {
     while (!params.empty()) {
         const auto semi = params.find(';');
         const auto param = trim(params.substr(0, semi));
-        if (!param.empty() && lower(param[0]) == 'q') {
+        if (!param.empty() && (param[0] == 'q' || param[0] == 'Q')) {
             const auto rest = trim(param.substr(1));
             if (!rest.empty() && rest[0] == '=') {
                 const auto value = trim(rest.substr(1));
@@ -104,7 +94,8 @@ bool acceptsGzip(std::string_view acceptEncoding) {
         const auto semi = item.find(';');
         const auto name = trim(item.substr(0, semi));
         const double q = semi == std::string_view::npos ? 1.0 : quality(item.substr(semi + 1));
-        if (sameWord(name, "gzip") || sameWord(name, "x-gzip")) gzip = q;
+        if (text::equalsIgnoringAsciiCase(name, "gzip") || text::equalsIgnoringAsciiCase(name, "x-gzip"))
+            gzip = q;
         if (name == "*") any = q;
     }
     if (gzip) return *gzip > 0;
