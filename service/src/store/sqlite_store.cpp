@@ -1,8 +1,10 @@
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -157,9 +159,9 @@ public:
             throw StoreError("cannot open database " + path + ": " + message);
         }
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         try {
-            exec("PRAGMA journal_mode=WAL");
+            switchToWal();
             // In WAL mode NORMAL keeps every committed transaction across a process kill; only power loss can
             // drop the last ones.
             exec("PRAGMA synchronous=NORMAL");
@@ -202,6 +204,27 @@ public:
     }
 
 private:
+    static constexpr int kBusyTimeoutMs = 5000;
+
+    // Connections switching a new file to WAL at the same moment can be refused at once with SQLITE_BUSY:
+    // SQLite skips the busy handler where waiting could deadlock. The switch is tried again for as long as
+    // the busy handler would have waited.
+    void switchToWal() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+        for (;;) {
+            try {
+                run("PRAGMA journal_mode=WAL");
+                return;
+            } catch (const StoreError&) {
+                if ((sqlite3_errcode(db_) & 0xff) != SQLITE_BUSY ||
+                    std::chrono::steady_clock::now() >= deadline) {
+                    throw;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
     void refuseAborted() const {
         if (tx_.failed) throw StoreError("the transaction has failed; roll it back");
     }
