@@ -9,7 +9,7 @@ import { fmt, launchChromium, machineLine, mainThreadCpuMs, max, median, printRo
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
 const serviceBinary = path.resolve(process.argv[3] ?? 'build/bin/vellora-service');
-const LOADS = 7;
+const LOADS = 11;
 const KEYS = 'technologies ltd';
 const TARGET_LIST_MS = 100;
 const TARGET_KEY_MS = 16;
@@ -38,49 +38,79 @@ function drawFloor({ view, rows }) {
   const shown = records.filter((r) => r.status === 'Open').slice(0, rows);
   const money = new Intl.NumberFormat('en-IN', { maximumFractionDigits: 2 });
   const months = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
-  const dateText = (t) => {
-    const [y, m, d] = String(t ?? '').slice(0, 10).split('-').map(Number);
-    return d ? `${d}th ${months[m - 1]} ${y}` : '—';
-  };
   const el = (tag, className, text) => {
     const node = document.createElement(tag);
     if (className) node.className = className;
     if (text !== undefined) node.textContent = text;
     return node;
   };
-  const texts = (r) => {
-    const gmp = r.gmp?.gmp_value;
-    const max = Number(r.maxPrice);
-    return {
-      title: `${r.name} (${r.exchange})`,
-      premium: gmp === undefined ? '₹00' : `₹${gmp} (${((gmp / max) * 100).toFixed(2)}%)`,
-      estimate: gmp === undefined ? '—' : `₹${money.format(max + gmp)}`,
-      size: `₹${money.format(r.totalIssueSize_Amount)} Cr`,
-      band: `₹${r.minPrice} - ₹${r.maxPrice}`,
-      lot: `Lot Size: ${r.lotSize} shares`,
-      minimum: `Min. Qty: ${r.minBidQuantity} shares`,
-      board: r.subType === 'SME' ? 'SME' : 'Mainboard',
-      allotment: dateText(r.allotmentDate),
-      listing: dateText(r.listingDate),
-      amount: `₹${money.format(max * r.minBidQuantity)}`,
-      dates: `${dateText(r.biddingStartDate)}-${dateText(r.biddingEndDate)}`,
-    };
-  };
   const host = document.querySelector('.ipod-page');
   host.querySelector('.ipod-error')?.remove();
-  const estimates = (t, className) => {
-    const list = el('dl', className);
-    for (const label of ['Est. Listing Price*', 'Est. Gain per Lot*', 'Est. Gain per Min. Application*']) {
-      const row = el('div', 'ipod-row');
-      row.append(el('dt', '', label), el('dd', 'v-figures ipod-profit', t.estimate));
-      list.append(row);
-    }
-    return list;
+  const crores = new Intl.NumberFormat('en-IN', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  const rupees = (n) => `₹${money.format(n)}`;
+  const signed = (n) => (n > 0 ? `+${rupees(n)}` : n < 0 ? `-${rupees(-n)}` : rupees(0));
+  const tone = (n) => (n === undefined || n === 0 ? 'neutral' : n > 0 ? 'profit' : 'loss');
+  const paise = (n) => Math.round(n * 100) / 100;
+  const suffix = (d) => (d % 100 >= 11 && d % 100 <= 13 ? 'th' : ['th', 'st', 'nd', 'rd'][d % 10] ?? 'th');
+  const fields = (t) => String(t ?? '').slice(0, 10).split('-').map(Number);
+  const dayMonth = ([, m, d]) => `${d}${suffix(d)} ${months[m - 1]}`;
+  const ordinal = (t) => (t ? `${dayMonth(fields(t))} ${fields(t)[0]}` : '—');
+  const range = (a, b) => (fields(a)[0] === fields(b)[0] ? `${dayMonth(fields(a))}-${dayMonth(fields(b))} ${fields(a)[0]}` : `${ordinal(a)}-${ordinal(b)}`);
+  // India has no daylight saving: its calendar day and clock are UTC moved by 5:30.
+  const indiaNow = Date.now() + 330 * 60_000;
+  const today = new Date(indiaNow).toISOString().slice(0, 10);
+  const cardTexts = (r) => {
+    const gmp = r.gmp?.gmp_value;
+    const max = Number(r.maxPrice);
+    const pct = r.gmp?.gmP_percentage ?? (gmp / max) * 100;
+    const closesToday = String(r.biddingEndDate ?? '').slice(0, 10) === today;
+    const [h, m] = String(r.dailyEndTime ?? (r.subType === 'SME' ? '16:00' : '17:00')).split(':').map(Number);
+    const left = Math.max(0, Math.floor((Date.parse(`${today}T00:00:00Z`) + (h * 60 + m) * 60_000 - indiaNow) / 1000));
+    const units = [[Math.floor(left / 86400), 'd'], [Math.floor((left % 86400) / 3600), 'h'], [Math.floor((left % 3600) / 60), 'm'], [left % 60, 's']];
+    const first = units.findIndex(([n]) => n > 0);
+    const investment = rupees(max * r.minBidQuantity);
+    const issueSize = `₹${crores.format(r.totalIssueSize_Amount)} Cr`;
+    const allotment = ordinal(r.allotmentDate);
+    const listing = ordinal(r.listingDate);
+    const boardName = r.subType === 'SME' ? 'SME' : 'Mainboard';
+    return {
+      title: `${r.name} (${r.exchange})`,
+      premium: gmp === undefined ? '₹00' : `₹${Number.isInteger(gmp) ? gmp : gmp.toFixed(2)} (${pct.toFixed(2)}%)`,
+      premiumTone: tone(gmp),
+      estimates: gmp === undefined ? undefined : [
+        ['Est. Listing Price', rupees(paise(max + gmp)), 'neutral'],
+        ['Est. Gain per Lot', signed(paise(gmp * r.lotSize)), tone(gmp * r.lotSize)],
+        ['Est. Gain per Min. Application', signed(paise(gmp * r.minBidQuantity)), tone(gmp * r.minBidQuantity)],
+      ],
+      countdown: closesToday ? { text: `Closes in ${units.slice(first === -1 ? 3 : first).map(([n, u]) => `${n}${u}`).join(' ')}`, urgent: left <= 15 * 60 } : undefined,
+      range: range(r.biddingStartDate, r.biddingEndDate),
+      band: `₹${r.minPrice} - ₹${r.maxPrice}`,
+      rows: [
+        ['Lot Size', `${r.lotSize} shares`],
+        ['Min. Bid Qty', String(r.minBidQuantity)],
+        ['Approx. Investment', investment],
+        ['Issue Size', issueSize],
+        ['Open and Close Date Range', range(r.biddingStartDate, r.biddingEndDate)],
+        ['Allotment Date', allotment],
+        ['Subscribed', null],
+        ['Listing Date', listing],
+        ['IPO Type', boardName],
+      ],
+      investment,
+      issueSize,
+      allotment,
+      listing,
+      boardName,
+      board: r.subType === 'SME' ? 'sme' : 'main',
+    };
+  };
+  const attrs = (node, pairs) => {
+    for (const [name, value] of pairs) node.setAttribute(name, value);
+    return node;
   };
   if (view === 'list') {
-    // The dashboard's table cell for cell: fixed column widths, sortable headers, and in each row the name
-    // with its board badge, the premium, the three estimates, the price band with lot and minimum quantity,
-    // the key dates with allotment and listing, and the two buttons.
+    // The dashboard's table element for element: fixed column widths, sortable headers, and in each row the
+    // same tags, classes, attributes and texts as its first render draws them.
     const wrap = el('div', 'ipod-table-wrap');
     const table = el('table', 'ipod-table ipod-table--fixed');
     const columns = el('colgroup');
@@ -92,104 +122,75 @@ function drawFloor({ view, rows }) {
     const head = el('tr');
     const sortable = new Set(['Premium Rumour*', 'Issue Size', 'Key Dates']);
     for (const h of ['IPO Name', 'Premium Rumour*', 'Est. Listing & Gain*', 'Issue Size', 'Price Range & Lot Size', 'Amount to Invest', 'Subscribed', 'Key Dates', 'Action']) {
-      const th = el('th', '', sortable.has(h) ? undefined : h);
+      const th = attrs(el('th', '', sortable.has(h) ? undefined : h), [['scope', 'col']]);
       if (sortable.has(h)) {
-        const button = el('button', 'ipod-sort-header', h);
-        button.append(el('span', 'ipod-sort-arrow', '↕'));
+        th.setAttribute('aria-sort', 'none');
+        const button = attrs(el('button', 'ipod-sort-header', h), [['type', 'button']]);
+        button.append(attrs(el('span', 'ipod-sort-arrow', '↕'), [['aria-hidden', 'true']]));
         th.append(button);
       }
       head.append(th);
     }
     table.append(columns, el('thead'), el('tbody'));
     table.tHead.append(head);
-    for (const r of shown) {
-      const t = texts(r);
-      const tr = el('tr');
+    shown.forEach((r, i) => {
+      const t = cardTexts(r);
+      const tr = el('tr', 'ipod-enter');
+      tr.style.setProperty('--stagger', String(Math.min(i, 10)));
       const name = el('td');
       const nameCell = el('div', 'ipod-name-cell');
-      const img = el('img', 'ipod-logo');
-      img.src = r.logoUrl;
-      img.alt = '';
+      if (r.logoUrl) {
+        const img = attrs(el('img', 'ipod-logo'), [['alt', `${t.title} company logo`], ['loading', 'lazy'], ['referrerpolicy', 'no-referrer']]);
+        img.src = r.logoUrl;
+        nameCell.append(img);
+      }
       const nameText = el('div');
       const tags = el('div', 'ipod-name-tags');
-      tags.append(el('span', 'ipod-board ipod-board--main', t.board));
-      nameText.append(el('span', 'ipod-title-link', t.title), tags);
-      nameCell.append(img, nameText);
+      tags.append(el('span', `ipod-board ipod-board--${t.board}`, t.boardName));
+      nameText.append(attrs(el('span', 'ipod-title-link', t.title), [['role', 'link'], ['tabindex', '0'], ['title', `View details for ${t.title}`]]), tags);
+      nameCell.append(nameText);
       name.append(nameCell);
       const premium = el('td');
-      premium.append(el('span', 'v-figures ipod-profit', t.premium));
+      premium.append(el('span', `v-figures ipod-${t.premiumTone}`, t.premium));
       const estimate = el('td');
-      estimate.append(estimates(t, 'ipod-estimates ipod-estimates--compact'));
+      if (t.estimates) {
+        const list = attrs(el('dl', 'ipod-estimates ipod-estimates--compact'), [['aria-label', 'Estimates from the GMP']]);
+        for (const [label, value, shade] of t.estimates) {
+          const row = el('div', 'ipod-row');
+          row.append(el('dt', '', `${label}*`), el('dd', `v-figures ipod-${shade}`, value));
+          list.append(row);
+        }
+        estimate.append(list);
+      } else {
+        estimate.append(el('span', 'ipod-muted', '—'));
+      }
       const price = el('td');
-      price.append(el('div', 'v-figures', t.band), el('div', 'ipod-muted', t.lot), el('div', 'ipod-muted', t.minimum));
+      price.append(el('div', 'v-figures', t.band), el('div', 'ipod-muted', `Lot Size: ${r.lotSize} shares`), el('div', 'ipod-muted', `Min. Qty: ${r.minBidQuantity} shares`));
       const subscribed = el('td');
       subscribed.append(el('span', 'ipod-muted', '—'));
       const dates = el('td', 'ipod-key-dates');
-      dates.append(el('div', '', t.dates), el('div', 'ipod-muted', `Allotment: ${t.allotment}`), el('div', 'ipod-muted', `Listing: ${t.listing}`));
+      dates.append(el('div', '', t.range), el('div', 'ipod-muted', `Allotment: ${t.allotment}`), el('div', 'ipod-muted', `Listing: ${t.listing}`));
+      if (t.countdown) {
+        const countdown = el('span', `ipod-countdown${t.countdown.urgent ? ' ipod-countdown--urgent' : ''}`);
+        countdown.append(attrs(el('span', 'ipod-pulse-dot'), [['aria-hidden', 'true']]), t.countdown.text);
+        dates.append(countdown);
+      }
       const actions = el('td');
       const buttons = el('div', 'ipod-row-actions');
-      buttons.append(el('button', 'ipod-btn ipod-btn--ghost', 'View More'), el('button', 'ipod-btn ipod-btn--primary', 'Apply Now'));
+      buttons.append(
+        attrs(el('button', 'ipod-btn ipod-btn--ghost', 'View More'), [['type', 'button']]),
+        attrs(el('button', 'ipod-btn ipod-btn--primary', 'Apply Now'), [['type', 'button']]),
+      );
       actions.append(buttons);
-      tr.append(name, premium, estimate, el('td', 'v-figures', t.size), price, el('td', 'v-figures', t.amount), subscribed, dates, actions);
+      tr.append(name, premium, estimate, el('td', 'v-figures', t.issueSize), price, el('td', 'v-figures', t.investment), subscribed, dates, actions);
       table.tBodies[0].append(tr);
-    }
-    wrap.append(table, el('p', 'ipod-footnote', '* Estimates from the grey market premium (GMP), not a forecast.'));
+    });
+    wrap.append(table);
+    if (shown.some((r) => r.gmp?.gmp_value !== undefined)) wrap.append(el('p', 'ipod-footnote', '* Estimates from the grey market premium (GMP), not a forecast.'));
     host.append(wrap);
   } else {
     // The dashboard's card element for element: the same tags, classes, attributes and texts as its first
     // render draws them (subscription multiples are not read yet there, so "Subscribed" shows a dash).
-    const crores = new Intl.NumberFormat('en-IN', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
-    const rupees = (n) => `₹${money.format(n)}`;
-    const signed = (n) => (n > 0 ? `+${rupees(n)}` : n < 0 ? `-${rupees(-n)}` : rupees(0));
-    const tone = (n) => (n === undefined || n === 0 ? 'neutral' : n > 0 ? 'profit' : 'loss');
-    const paise = (n) => Math.round(n * 100) / 100;
-    const suffix = (d) => (d % 100 >= 11 && d % 100 <= 13 ? 'th' : ['th', 'st', 'nd', 'rd'][d % 10] ?? 'th');
-    const fields = (t) => String(t ?? '').slice(0, 10).split('-').map(Number);
-    const dayMonth = ([, m, d]) => `${d}${suffix(d)} ${months[m - 1]}`;
-    const ordinal = (t) => (t ? `${dayMonth(fields(t))} ${fields(t)[0]}` : '—');
-    const range = (a, b) => (fields(a)[0] === fields(b)[0] ? `${dayMonth(fields(a))}-${dayMonth(fields(b))} ${fields(a)[0]}` : `${ordinal(a)}-${ordinal(b)}`);
-    // India has no daylight saving: its calendar day and clock are UTC moved by 5:30.
-    const indiaNow = Date.now() + 330 * 60_000;
-    const today = new Date(indiaNow).toISOString().slice(0, 10);
-    const cardTexts = (r) => {
-      const gmp = r.gmp?.gmp_value;
-      const max = Number(r.maxPrice);
-      const pct = r.gmp?.gmP_percentage ?? (gmp / max) * 100;
-      const closesToday = String(r.biddingEndDate ?? '').slice(0, 10) === today;
-      const [h, m] = String(r.dailyEndTime ?? (r.subType === 'SME' ? '16:00' : '17:00')).split(':').map(Number);
-      const left = Math.max(0, Math.floor((Date.parse(`${today}T00:00:00Z`) + (h * 60 + m) * 60_000 - indiaNow) / 1000));
-      const units = [[Math.floor(left / 86400), 'd'], [Math.floor((left % 86400) / 3600), 'h'], [Math.floor((left % 3600) / 60), 'm'], [left % 60, 's']];
-      const first = units.findIndex(([n]) => n > 0);
-      return {
-        title: `${r.name} (${r.exchange})`,
-        premium: gmp === undefined ? '₹00' : `₹${Number.isInteger(gmp) ? gmp : gmp.toFixed(2)} (${pct.toFixed(2)}%)`,
-        premiumTone: tone(gmp),
-        estimates: gmp === undefined ? undefined : [
-          ['Est. Listing Price', rupees(paise(max + gmp)), 'neutral'],
-          ['Est. Gain per Lot', signed(paise(gmp * r.lotSize)), tone(gmp * r.lotSize)],
-          ['Est. Gain per Min. Application', signed(paise(gmp * r.minBidQuantity)), tone(gmp * r.minBidQuantity)],
-        ],
-        countdown: closesToday ? { text: `Closes in ${units.slice(first === -1 ? 3 : first).map(([n, u]) => `${n}${u}`).join(' ')}`, urgent: left <= 15 * 60 } : undefined,
-        range: range(r.biddingStartDate, r.biddingEndDate),
-        band: `₹${r.minPrice} - ₹${r.maxPrice}`,
-        rows: [
-          ['Lot Size', `${r.lotSize} shares`],
-          ['Min. Bid Qty', String(r.minBidQuantity)],
-          ['Approx. Investment', rupees(max * r.minBidQuantity)],
-          ['Issue Size', `₹${crores.format(r.totalIssueSize_Amount)} Cr`],
-          ['Open and Close Date Range', range(r.biddingStartDate, r.biddingEndDate)],
-          ['Allotment Date', ordinal(r.allotmentDate)],
-          ['Subscribed', null],
-          ['Listing Date', ordinal(r.listingDate)],
-          ['IPO Type', r.subType === 'SME' ? 'SME' : 'Mainboard'],
-        ],
-        board: r.subType === 'SME' ? 'sme' : 'main',
-      };
-    };
-    const attrs = (node, pairs) => {
-      for (const [name, value] of pairs) node.setAttribute(name, value);
-      return node;
-    };
     const grid = el('div', 'ipod-grid');
     shown.forEach((r, i) => {
       const t = cardTexts(r);
