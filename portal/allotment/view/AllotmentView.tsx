@@ -51,6 +51,9 @@ const log = logger('Allotment');
 type View = 'grid' | 'list';
 const initialView = (): View => (window.innerWidth <= 1024 ? 'grid' : 'list');
 const tabs: ResultTab[] = ['all', 'allotted', 'notAllotted'];
+// One value for "nothing yet", so setting it again changes no state and draws nothing.
+const NO_RESULTS: AllotmentResult[] = [];
+const NO_PANS: PanEntry[] = [];
 
 interface CacheEntry {
   registrar: Registrar | null;
@@ -74,9 +77,9 @@ export function AllotmentView() {
   const [users, setUsers] = useState<UserSummary[]>([]);
   const [initError, setInitError] = useState('');
   const [ipo, setIpo] = useState<AllotmentIpo | null>(null);
-  const [results, setResults] = useState<AllotmentResult[]>([]);
+  const [results, setResults] = useState<AllotmentResult[]>(NO_RESULTS);
   const [registrar, setRegistrar] = useState<Registrar | null>(null);
-  const [failed, setFailed] = useState<PanEntry[]>([]);
+  const [failed, setFailed] = useState<PanEntry[]>(NO_PANS);
   const [progress, setProgress] = useState<Progress | null>(null);
   const [loading, setLoading] = useState(false);
   const [tab, setTab] = useState<ResultTab>('all');
@@ -131,9 +134,9 @@ export function AllotmentView() {
     const cancelled = () => run.current !== ticket;
     /* eslint-disable react-hooks/set-state-in-effect -- the check's state follows the chosen IPO and user */
     if (!ipo) {
-      setResults([]);
+      setResults(NO_RESULTS);
       setRegistrar(null);
-      setFailed([]);
+      setFailed(NO_PANS);
       setProgress(null);
       setLoading(false);
       return undefined;
@@ -149,9 +152,9 @@ export function AllotmentView() {
       celebrateIfAllotted(ipo.symbol, cached.results);
       return undefined;
     }
-    setResults([]);
+    setResults(NO_RESULTS);
     setRegistrar(null);
-    setFailed([]);
+    setFailed(NO_PANS);
     setLoading(true);
     setProgress(null);
     /* eslint-enable react-hooks/set-state-in-effect */
@@ -231,7 +234,7 @@ export function AllotmentView() {
     setSelected(new Set());
     setManual('');
     setManualError('');
-    setFailed([]);
+    setFailed(NO_PANS);
   };
 
   const updateCache = (change: (entry: CacheEntry) => CacheEntry) => {
@@ -430,6 +433,14 @@ export function AllotmentView() {
               startTransition(() => {
                 resetChoices();
                 setIpo(next);
+                // An IPO not checked yet opens on "Checking allotments..." in this same commit: left to the check's
+                // effect, the page would first be drawn for one frame as an empty result list with the manual check.
+                if (next !== ipo && !cache.current.has(cacheKey(next.symbol, scope))) {
+                  setResults(NO_RESULTS);
+                  setRegistrar(null);
+                  setProgress(null);
+                  setLoading(true);
+                }
               });
             }}
             onClear={() => {
