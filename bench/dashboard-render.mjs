@@ -108,6 +108,20 @@ function drawFloor({ view, rows }) {
     for (const [name, value] of pairs) node.setAttribute(name, value);
     return node;
   };
+  const estimatesList = (t, className) => {
+    const list = attrs(el('dl', className), [['aria-label', 'Estimates from the GMP']]);
+    for (const [label, value, shade] of t.estimates) {
+      const row = el('div', 'ipod-row');
+      row.append(el('dt', '', `${label}*`), el('dd', `v-figures ipod-${shade}`, value));
+      list.append(row);
+    }
+    return list;
+  };
+  const countdownOf = (t) => {
+    const countdown = el('span', `ipod-countdown${t.countdown.urgent ? ' ipod-countdown--urgent' : ''}`);
+    countdown.append(attrs(el('span', 'ipod-pulse-dot'), [['aria-hidden', 'true']]), t.countdown.text);
+    return countdown;
+  };
   if (view === 'list') {
     // The dashboard's table element for element: fixed column widths, sortable headers, and in each row the
     // same tags, classes, attributes and texts as its first render draws them.
@@ -153,28 +167,14 @@ function drawFloor({ view, rows }) {
       const premium = el('td');
       premium.append(el('span', `v-figures ipod-${t.premiumTone}`, t.premium));
       const estimate = el('td');
-      if (t.estimates) {
-        const list = attrs(el('dl', 'ipod-estimates ipod-estimates--compact'), [['aria-label', 'Estimates from the GMP']]);
-        for (const [label, value, shade] of t.estimates) {
-          const row = el('div', 'ipod-row');
-          row.append(el('dt', '', `${label}*`), el('dd', `v-figures ipod-${shade}`, value));
-          list.append(row);
-        }
-        estimate.append(list);
-      } else {
-        estimate.append(el('span', 'ipod-muted', '—'));
-      }
+      estimate.append(t.estimates ? estimatesList(t, 'ipod-estimates ipod-estimates--compact') : el('span', 'ipod-muted', '—'));
       const price = el('td');
       price.append(el('div', 'v-figures', t.band), el('div', 'ipod-muted', `Lot Size: ${r.lotSize} shares`), el('div', 'ipod-muted', `Min. Qty: ${r.minBidQuantity} shares`));
       const subscribed = el('td');
       subscribed.append(el('span', 'ipod-muted', '—'));
       const dates = el('td', 'ipod-key-dates');
       dates.append(el('div', '', t.range), el('div', 'ipod-muted', `Allotment: ${t.allotment}`), el('div', 'ipod-muted', `Listing: ${t.listing}`));
-      if (t.countdown) {
-        const countdown = el('span', `ipod-countdown${t.countdown.urgent ? ' ipod-countdown--urgent' : ''}`);
-        countdown.append(attrs(el('span', 'ipod-pulse-dot'), [['aria-hidden', 'true']]), t.countdown.text);
-        dates.append(countdown);
-      }
+      if (t.countdown) dates.append(countdownOf(t));
       const actions = el('td');
       const buttons = el('div', 'ipod-row-actions');
       buttons.append(
@@ -203,11 +203,7 @@ function drawFloor({ view, rows }) {
       const h3 = el('h3', 'ipod-card-title');
       h3.append(attrs(el('span', 'ipod-title-link', t.title), [['role', 'link'], ['tabindex', '0'], ['title', `View details for ${t.title}`]]));
       heading.append(h3, el('p', 'ipod-muted', t.range));
-      if (t.countdown) {
-        const countdown = el('span', `ipod-countdown${t.countdown.urgent ? ' ipod-countdown--urgent' : ''}`);
-        countdown.append(attrs(el('span', 'ipod-pulse-dot'), [['aria-hidden', 'true']]), t.countdown.text);
-        heading.append(countdown);
-      }
+      if (t.countdown) heading.append(countdownOf(t));
       const chip = attrs(el('span', 'ipod-chip ipod-chip--open'), [['aria-label', 'IPO status: Open'], ['role', 'status']]);
       chip.append(attrs(el('span', 'ipod-live-dot'), [['aria-hidden', 'true']]), 'Open');
       head.append(img, heading, chip);
@@ -218,15 +214,7 @@ function drawFloor({ view, rows }) {
       right.append(el('span', 'ipod-label', 'Price Range'), el('span', 'ipod-price v-figures', t.band));
       premium.append(left, right);
       card.append(head, premium);
-      if (t.estimates) {
-        const list = attrs(el('dl', 'ipod-estimates'), [['aria-label', 'Estimates from the GMP']]);
-        for (const [label, value, shade] of t.estimates) {
-          const row = el('div', 'ipod-row');
-          row.append(el('dt', '', `${label}*`), el('dd', `v-figures ipod-${shade}`, value));
-          list.append(row);
-        }
-        card.append(list);
-      }
+      if (t.estimates) card.append(estimatesList(t, 'ipod-estimates'));
       const rowsList = el('dl', 'ipod-rows');
       for (const [label, value] of t.rows) {
         const row = el('div', 'ipod-row');
