@@ -113,20 +113,19 @@ int main(int argc, char** argv) {
             return result && result->status == 200 ? std::optional<std::size_t>(result->body.size())
                                                    : std::nullopt;
         });
-    const auto pct = [&](double p) { return run.Percentile(p); };
     const long errors = run.errors;
-    const double p99 = pct(0.99);
+    const double p99 = run.Percentile(0.99);
     const double rps = run.PerSecond();
     std::printf("service load: %ld clients x %ld s on %s (%zu node%s)\n", clients, seconds, path.c_str(),
                 nodes.size(), nodes.size() == 1 ? "" : "s");
     std::printf("  requests    %zu ok, %ld errors\n", run.latencies.size(), errors);
     std::printf("  throughput  %.0f req/s (%.1f MB/s)\n", rps,
                 static_cast<double>(run.bytes) / run.seconds / 1e6);
-    std::printf("  latency     p50 %.2f ms   p90 %.2f ms   p99 %.2f ms   max %.2f ms\n", pct(0.5), pct(0.9),
-                p99, run.latencies.empty() ? 0.0 : run.latencies.back());
+    std::printf("  latency     p50 %.2f ms   p90 %.2f ms   p99 %.2f ms   max %.2f ms\n", run.Percentile(0.5),
+                run.Percentile(0.9), p99, run.latencies.empty() ? 0.0 : run.latencies.back());
     std::printf("  target      p99 %.2f ms vs 50 ms (ratio %.2f), errors %ld vs 0 -> %s\n", p99, p99 / 50.0,
                 errors, (p99 < 50.0 && errors == 0) ? "met" : "MISSED");
     // One line for scripts that set several runs side by side.
-    std::printf("RESULT rps=%.0f p50=%.2f p99=%.2f errors=%ld\n", rps, pct(0.5), p99, errors);
+    std::printf("RESULT rps=%.0f p50=%.2f p99=%.2f errors=%ld\n", rps, run.Percentile(0.5), p99, errors);
     return 0;
 }

@@ -350,9 +350,7 @@ int main(int argc, char** argv) {
         "and a gzip-bomb client\n",
         clients, quietSeconds, seconds, slowCount);
     std::printf("  %-28s %12s %14s %10s %8s\n", "", "quiet", "under attack", "target", "ratio");
-    std::printf("  %-28s %12.0f %14.0f\n", "requests/s",
-                static_cast<double>(quiet.latencies.size()) / quiet.seconds,
-                static_cast<double>(attack.latencies.size()) / attack.seconds);
+    std::printf("  %-28s %12.0f %14.0f\n", "requests/s", quiet.PerSecond(), attack.PerSecond());
     std::printf("  %-28s %12.2f %14.2f\n", "p50 ms", quiet.Percentile(0.50), attack.Percentile(0.50));
     std::printf("  %-28s %12.2f %14.2f\n", "p90 ms", quiet.Percentile(0.90), attack.Percentile(0.90));
     std::printf("  %-28s %12.2f %14.2f %10.0f %8.2f\n", "p99 ms", quiet.Percentile(0.99),

@@ -128,46 +128,39 @@ export function AllotmentView() {
     setCelebration((n) => n + 1);
   }, []);
 
+  // What the page shows of a check: its kept entry, or nothing yet (while it runs, or with no IPO chosen).
+  const showCheck = useCallback((entry: CacheEntry | undefined, running: boolean) => {
+    setResults(entry?.results ?? NO_RESULTS);
+    setRegistrar(entry?.registrar ?? null);
+    setFailed(entry?.failed ?? NO_PANS);
+    setProgress(null);
+    setLoading(running);
+  }, []);
+
   // Checking the chosen IPO for the chosen user; a newer choice makes a running check stop at its next step.
   useEffect(() => {
     const ticket = ++run.current;
     const cancelled = () => run.current !== ticket;
     /* eslint-disable react-hooks/set-state-in-effect -- the check's state follows the chosen IPO and user */
     if (!ipo) {
-      setResults(NO_RESULTS);
-      setRegistrar(null);
-      setFailed(NO_PANS);
-      setProgress(null);
-      setLoading(false);
+      showCheck(undefined, false);
       return undefined;
     }
     const key = cacheKey(ipo.symbol, scope);
     const cached = cache.current.get(key);
     if (cached) {
-      setResults(cached.results);
-      setRegistrar(cached.registrar);
-      setFailed(cached.failed);
-      setProgress(null);
-      setLoading(false);
+      showCheck(cached, false);
       celebrateIfAllotted(ipo.symbol, cached.results);
       return undefined;
     }
-    setResults(NO_RESULTS);
-    setRegistrar(null);
-    setFailed(NO_PANS);
-    setLoading(true);
-    setProgress(null);
+    showCheck(undefined, true);
     /* eslint-enable react-hooks/set-state-in-effect */
 
     const finish = (entry: CacheEntry, checked?: number) => {
       cache.current.set(key, entry);
       // Drawing the sorted list is a transition: React yields to the browser between rows, so no frame waits for it.
       startTransition(() => {
-        setResults(entry.results);
-        setRegistrar(entry.registrar);
-        setFailed(entry.failed);
-        setProgress(null);
-        setLoading(false);
+        showCheck(entry, false);
         if (checked !== undefined) setSummary({ checked, allotted: entry.results.filter(isAllotted).length });
       });
       celebrateIfAllotted(ipo.symbol, entry.results);
@@ -218,7 +211,7 @@ export function AllotmentView() {
       // Leaving the page or changing the choice ends this run at its next step.
       if (run.current === ticket) run.current += 1;
     };
-  }, [ipo, scope, celebrateIfAllotted]);
+  }, [ipo, scope, celebrateIfAllotted, showCheck]);
 
   useEffect(() => {
     if (!summary) return;
@@ -435,12 +428,7 @@ export function AllotmentView() {
                 setIpo(next);
                 // An IPO not checked yet opens on "Checking allotments..." in this same commit: left to the check's
                 // effect, the page would first be drawn for one frame as an empty result list with the manual check.
-                if (next !== ipo && !cache.current.has(cacheKey(next.symbol, scope))) {
-                  setResults(NO_RESULTS);
-                  setRegistrar(null);
-                  setProgress(null);
-                  setLoading(true);
-                }
+                if (next !== ipo && !cache.current.has(cacheKey(next.symbol, scope))) showCheck(undefined, true);
               });
             }}
             onClear={() => {
