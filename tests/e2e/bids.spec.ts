@@ -3,7 +3,7 @@
 // refresh, UPI change, cancel and CSV export; another user's bid on a shared PAN; a refused submit; scoping.
 import { readFileSync } from 'node:fs';
 import type { Page } from '@playwright/test';
-import { accountSeed, adminMobile, apiCall, apiToken, expect, seedAccounts, listAccounts, signIn, stack, test, tokenUserId, uniqueMobile, openMainboardIpo, type OpenIpo, offsetTo } from './fixtures';
+import { accountSeed, adminMobile, apiCall, apiToken, expect, seedAccounts, listAccounts, signIn, stack, test, tokenUserId, uniqueMobile, openMainboardIpo, type OpenIpo, offsetTo, indiaTime } from './fixtures';
 
 function card(page: Page, nickname: string) {
   return page.locator('article.bids-card').filter({ hasText: nickname });
@@ -33,9 +33,10 @@ test('apply from a family in one request, then follow, refresh, change UPI, canc
     accountSeed(2, { nickname: 'Papa Groww', paN_Base64: shared, isDefault: true }),
     accountSeed(3, { nickname: 'Meera Axis', upI_Base64: 'decline.meera@ybl' }),
   ]);
+  // Fake timers from here on, so the 30-second poll can be run at once. The browser's clock runs four hours ahead
+  // of the service's, inside the market hours: the page must read the hours on the service's clock.
+  await page.clock.install({ time: indiaTime(ipo.lastDay, 12, 0) });
   await signIn(page, mobile);
-  // Fake timers from here on, so the 30-second poll can be run at once; the pages below load after this.
-  await page.clock.install();
 
   await page.goto('/dashboard');
   // The dashboard shows cards or a table, as the user last chose.

@@ -274,9 +274,14 @@ export function freshSymbol(prefix: string): string {
   return `${prefix}${Date.now().toString(36).toUpperCase().slice(-5)}${String(Math.floor(Math.random() * 90) + 10)}`;
 }
 
+/** The instant `hh:mm` India time on `day` (year-month-day), in ms since the epoch. */
+export function indiaTime(day: string, hh: number, mm: number): number {
+  return Date.parse(`${day}T${String(hh).padStart(2, '0')}:${String(mm).padStart(2, '0')}:00+05:30`);
+}
+
 /** The service-clock offset that puts the clock at `hh:mm` India time on `day` (year-month-day). */
 export function offsetTo(day: string, hh: number, mm: number): number {
-  return Date.parse(`${day}T${String(hh).padStart(2, '0')}:${String(mm).padStart(2, '0')}:00+05:30`) - Date.now();
+  return indiaTime(day, hh, mm) - Date.now();
 }
 
 export interface OpenIpo {

@@ -5,7 +5,7 @@ import { api, logger, readSession, sessionStorageKeys, writeSession } from '../.
 import { navigate } from '../../core/frame';
 import { formatIndianNumber } from '../../core/format';
 import { SearchIcon, UserFilter, useUserFilter } from '../../core/widgets';
-import { boardOf, closingCountdownMs, isClosingWarning, marketNow, nextMarketWindow } from '../../ipo';
+import { boardOf, closingCountdownMs, isClosingWarning, marketNow, netTimeOffset, nextMarketWindow } from '../../ipo';
 import type { BidCounts } from '../api';
 import type { Bid } from '../model';
 import { filterName, useUserList } from '../filterName';
@@ -215,8 +215,11 @@ export function BidsView({ onApply }: { onApply: (ipo: BidsIpo) => void }) {
     };
   }, []);
 
+  // `now` ticks on this machine's clock, which the cooldowns and "Updated" are kept in; the market hours and the
+  // modification cut-off are read on the service's clock, as everywhere else, so a wrong local clock moves neither.
+  const marketNowValue = marketNow(now + netTimeOffset());
   // The market-window notice: a pending bid on an open IPO while the exchange takes no bids.
-  const windowText = nextMarketWindow(marketNow(now));
+  const windowText = nextMarketWindow(marketNowValue);
   const openWithBids = useMemo(() => (ipos ?? []).filter((i) => i.status === 'OPEN' && (counts[i.key] ?? 0) > 0).map((i) => i.ipoId).join(','), [ipos, counts]);
   useEffect(() => {
     if (!windowText || !openWithBids || dismissed === windowText) return;
@@ -257,7 +260,6 @@ export function BidsView({ onApply }: { onApply: (ipo: BidsIpo) => void }) {
   const allVisibleSelected = visible.length > 0 && visibleSelected.length === visible.length;
 
   const ipoOpen = chosen?.status === 'OPEN';
-  const marketNowValue = marketNow(now);
   const modifiable = chosen ? modificationOpen(ipoOpen, chosen.lastDayStart, marketNowValue) : false;
   const closingSoon = chosen ? isClosingWarning(closingCountdownMs({ biddingEndDate: chosen.closeDate, board: boardOf(chosen.type === 'SME' ? 'SME' : ''), dailyEndTime: chosen.dailyEndTime }, marketNowValue)) : false;
   const allKey = chosen ? allSyncKey(scope, chosen.ipoId) : '';
