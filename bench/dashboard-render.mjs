@@ -128,9 +128,9 @@ function drawFloor({ view, rows }) {
     const wrap = el('div', 'ipod-table-wrap');
     const table = el('table', 'ipod-table ipod-table--fixed');
     const columns = el('colgroup');
-    for (const width of [17, 10, 15, 8, 12, 9, 9, 12, 8]) {
+    for (const width of [200, 118, 216, 118, 132, 100, 124, 184, 116]) {
       const col = el('col');
-      col.style.width = `${width}%`;
+      col.style.width = `${width}px`;
       columns.append(col);
     }
     const head = el('tr');

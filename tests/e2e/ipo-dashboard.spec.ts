@@ -207,6 +207,24 @@ test('search, sort choices, list/grid switch and paging', async ({ page }) => {
   await expect(page.getByText('Showing 1-25 of 30 IPOs')).toBeVisible();
 });
 
+test('every table cell holds its text, and the actions stay in view while the table scrolls sideways', async ({ page }) => {
+  await page.goto('/dashboard');
+  const wrap = page.locator('.ipod-table-wrap');
+  for (const name of [/^Open IPO/, /^Closed IPO/]) {
+    await tab(page, name).click();
+    // The subscription multiples arrive after the rows; they are the longest figures of their column.
+    await expect(tableRows(page).first().locator('td').nth(name.source.includes('Open') ? 6 : 5)).toContainText(/\d+\.\d\dx/);
+    const overflowing = await tableRows(page).evaluateAll((rows) =>
+      rows.flatMap((row, r) => [...row.children].filter((cell) => cell.scrollWidth > cell.clientWidth).map((cell) => `row ${String(r)}: ${cell.textContent ?? ''}`)),
+    );
+    expect(overflowing).toEqual([]);
+  }
+  await wrap.evaluate((w) => w.scrollTo({ left: 0 }));
+  const box = await wrap.boundingBox();
+  const apply = await tableRows(page).first().getByRole('button', { name: 'View More' }).boundingBox();
+  expect(box && apply && apply.x + apply.width <= box.x + box.width).toBe(true);
+});
+
 test('an outage says the service cannot be reached and the page stays usable', async ({ page }) => {
   await page.route('**/api/ipo/**', (route) => route.abort('connectionrefused'));
   await page.goto('/dashboard');

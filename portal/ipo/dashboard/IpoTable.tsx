@@ -67,7 +67,7 @@ const IpoRow = memo(function IpoRow({ card, index, tab, admin, onApply }: RowPro
         <div className="ipod-muted">Min. Qty: {card.minBidQuantity} shares</div>
       </td>
       {!closedTab && <td className="v-figures">{card.approximateInvestment}</td>}
-      <td>{status === 'UPCOMING' ? <span className="ipod-muted">{DASH}</span> : multiplesText(multiples)}</td>
+      <td>{status === 'UPCOMING' ? <span className="ipod-muted">{DASH}</span> : multiplesText(multiples, true)}</td>
       {closedTab ? (
         <>
           <td>
@@ -127,9 +127,12 @@ function SortHeader({ label, metric, sort, onSort }: HeaderProps) {
   );
 }
 
-// Column widths in percent, in the order of the headers below.
-const ACTIVE_COLUMNS = [17, 10, 15, 8, 12, 9, 9, 12, 8];
-const CLOSED_COLUMNS = [18, 10, 13, 9, 12, 10, 13, 8, 7];
+// Column widths in pixels, in the order of the headers below, each wide enough for the longest text its cells
+// keep on one line (a crore figure, a price band, the countdown, the buttons). A fixed layout lets a cell's text
+// run into its neighbour when the column is narrower than that, so the table grows to their sum and scrolls
+// sideways in a narrow window instead; a wider one shares the extra width out.
+const ACTIVE_COLUMNS = [200, 118, 216, 118, 132, 100, 124, 184, 116];
+const CLOSED_COLUMNS = [200, 118, 150, 118, 132, 124, 150, 100, 116];
 
 interface TableProps {
   cards: IpoCard[];
@@ -177,7 +180,7 @@ export function IpoTable({ cards, tab, sort, admin, onSort, onApply }: TableProp
             content first, which was most of the time a new list took to appear. */}
         <colgroup>
           {(closed ? CLOSED_COLUMNS : ACTIVE_COLUMNS).map((width, i) => (
-            <col key={i} style={{ width: `${width}%` }} />
+            <col key={i} style={{ width: `${width}px` }} />
           ))}
         </colgroup>
         <thead>

@@ -75,9 +75,17 @@ export function listingPriceText(card: IpoCard) {
   return <span className={`v-figures ipod-${tone}`}>{formatListingPrice(card.listingPrice, card.listingPrice_Percentage)}</span>;
 }
 
-/** "12.45x" and the retail multiple, or "—" while unknown. */
-export function multiplesText(multiples: Multiples | undefined) {
+/** "12.45x" and the retail multiple, or "—" while unknown; `stacked` puts the retail multiple on a line of its own. */
+export function multiplesText(multiples: Multiples | undefined, stacked = false) {
   if (!multiples || multiples.total === undefined) return <span className="ipod-muted">{DASH}</span>;
+  if (stacked) {
+    return (
+      <>
+        <div className="v-figures">{formatMultiple(multiples.total)}</div>
+        {multiples.retail !== undefined && <div className="v-figures ipod-muted">Retail {formatMultiple(multiples.retail)}</div>}
+      </>
+    );
+  }
   return (
     <span className="v-figures">
       {formatMultiple(multiples.total)}
