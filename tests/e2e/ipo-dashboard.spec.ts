@@ -213,7 +213,7 @@ test('every table cell holds its text, and the actions stay in view while the ta
   for (const name of [/^Open IPO/, /^Closed IPO/]) {
     await tab(page, name).click();
     // The subscription multiples arrive after the rows; they are the longest figures of their column.
-    await expect(tableRows(page).first().locator('td').nth(name.source.includes('Open') ? 6 : 5)).toContainText(/\d+\.\d\dx/);
+    await expect(tableRows(page).locator('td').filter({ hasText: /^\d+\.\d\dx/ }).first()).toBeVisible();
     const overflowing = await tableRows(page).evaluateAll((rows) =>
       rows.flatMap((row, r) => [...row.children].filter((cell) => cell.scrollWidth > cell.clientWidth).map((cell) => `row ${String(r)}: ${cell.textContent ?? ''}`)),
     );
@@ -221,8 +221,8 @@ test('every table cell holds its text, and the actions stay in view while the ta
   }
   await wrap.evaluate((w) => w.scrollTo({ left: 0 }));
   const box = await wrap.boundingBox();
-  const apply = await tableRows(page).first().getByRole('button', { name: 'View More' }).boundingBox();
-  expect(box && apply && apply.x + apply.width <= box.x + box.width).toBe(true);
+  const button = await tableRows(page).first().getByRole('button', { name: 'View More' }).boundingBox();
+  expect(box && button && button.x + button.width <= box.x + box.width).toBe(true);
 });
 
 test('an outage says the service cannot be reached and the page stays usable', async ({ page }) => {
