@@ -123,16 +123,11 @@ function drawFloor({ view, rows }) {
     return countdown;
   };
   if (view === 'list') {
-    // The dashboard's table element for element: fixed column widths, sortable headers, and in each row the
-    // same tags, classes, attributes and texts as its first render draws them.
+    // The dashboard's table element for element: fixed layout (the column widths come from the page's
+    // styles), sortable headers, and in each row the same tags, classes, attributes and texts as its first
+    // render draws them.
     const wrap = el('div', 'ipod-table-wrap');
     const table = el('table', 'ipod-table ipod-table--fixed');
-    const columns = el('colgroup');
-    for (const width of [200, 118, 216, 118, 132, 100, 124, 184, 116]) {
-      const col = el('col');
-      col.style.width = `${width}px`;
-      columns.append(col);
-    }
     const head = el('tr');
     const sortable = new Set(['Premium Rumour*', 'Issue Size', 'Key Dates']);
     for (const h of ['IPO Name', 'Premium Rumour*', 'Est. Listing & Gain*', 'Issue Size', 'Price Range & Lot Size', 'Amount to Invest', 'Subscribed', 'Key Dates', 'Action']) {
@@ -145,7 +140,7 @@ function drawFloor({ view, rows }) {
       }
       head.append(th);
     }
-    table.append(columns, el('thead'), el('tbody'));
+    table.append(el('thead'), el('tbody'));
     table.tHead.append(head);
     shown.forEach((r, i) => {
       const t = cardTexts(r);

@@ -127,13 +127,6 @@ function SortHeader({ label, metric, sort, onSort }: HeaderProps) {
   );
 }
 
-// Column widths in pixels, in the order of the headers below, each wide enough for the longest text its cells
-// keep on one line (a crore figure, a price band, the countdown, the buttons). A fixed layout lets a cell's text
-// run into its neighbour when the column is narrower than that, so the table grows to their sum and scrolls
-// sideways in a narrow window instead; a wider one shares the extra width out.
-const ACTIVE_COLUMNS = [200, 118, 216, 118, 132, 100, 124, 184, 116];
-const CLOSED_COLUMNS = [200, 118, 150, 118, 132, 124, 150, 100, 116];
-
 interface TableProps {
   cards: IpoCard[];
   tab: Tab;
@@ -175,14 +168,9 @@ export function IpoTable({ cards, tab, sort, admin, onSort, onApply }: TableProp
   const count = useShownRows(cards);
   return (
     <div className="ipod-table-wrap">
-      <table className="ipod-table ipod-table--fixed">
-        {/* Fixed column widths: the browser lays the table out from these instead of measuring every cell's
-            content first, which was most of the time a new list took to appear. */}
-        <colgroup>
-          {(closed ? CLOSED_COLUMNS : ACTIVE_COLUMNS).map((width, i) => (
-            <col key={i} style={{ width: `${width}px` }} />
-          ))}
-        </colgroup>
+      {/* Fixed column widths (dashboard.css): the browser lays the table out from the header row instead of
+          measuring every cell's content first, which was most of the time a new list took to appear. */}
+      <table className={`ipod-table ipod-table--fixed${closed ? ' ipod-table--closed' : ''}`}>
         <thead>
           <tr>
             <th scope="col">IPO Name</th>
