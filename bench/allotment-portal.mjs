@@ -5,7 +5,8 @@
 // every answer is the registrar's "found without an application" and the results grow by one row per answer.
 // The frame gaps are wall-clock and stretch with the machine's load; one further traced run per view gives the
 // CPU time of the longest main-thread task and of the longest frame the compositor drew (software compositing:
-// Chromium runs without a GPU here) until the summary appears, which do not.
+// Chromium runs without a GPU here) until the summary appears, and of the longest compositor frame while it
+// enters, which do not.
 // Usage: node allotment-portal.mjs <ui dir to build into> <vellora-service binary>
 import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
@@ -70,9 +71,12 @@ function traceCpuFigures(events) {
       mainTask = Math.max(mainTask, e.tdur / 1000);
     }
   }
-  const draws = events.filter((e) => e.ph === 'X' && e.name === 'DirectRenderer::DrawFrame' && e.tdur !== undefined && e.ts < until).map((e) => e.tdur / 1000);
+  const draws = events.filter((e) => e.ph === 'X' && e.name === 'DirectRenderer::DrawFrame' && e.tdur !== undefined);
   if (until === Infinity) throw new Error('the trace holds no summary mark');
-  return { mainTask, draw: Math.max(0, ...draws) };
+  const drawCpu = (list) => Math.max(0, ...list.map((e) => e.tdur / 1000));
+  // The summary's entrance on its own: a dimming that fades by opacity is drawn as a viewport-sized offscreen
+  // pass on every frame of the fade, about 20 ms each without a GPU.
+  return { mainTask, draw: drawCpu(draws.filter((e) => e.ts < until)), summaryDraw: drawCpu(draws.filter((e) => e.ts >= until)) };
 }
 
 /** One check of the IPO in a fresh page: the frame gaps and long tasks from the choice to the summary. */
@@ -120,7 +124,7 @@ async function measure(context, origin, serviceOrigin, traced = false) {
   // The summary closes itself after 4.5 s, sooner than a trace is handed over: read it first.
   const checked = await page.getByRole('dialog', { name: /Allotment Check Complete/ }).textContent();
   // The summary's entrance and the sorted list drawn under it.
-  if (!traced) await page.waitForTimeout(600);
+  await page.waitForTimeout(600);
   if (traced) {
     await cdp.send('Tracing.end');
     await traceDone;
@@ -177,6 +181,7 @@ async function main() {
     line(`${view}: longest frame gap as the summary appears (ms)`, runs.map((r) => Math.max(0, ...r.summaryGaps)));
     line(`${view}: longest main-thread task, CPU, traced run (ms)`, [traced.cpu.mainTask]);
     line(`${view}: longest compositor frame, CPU, traced run (ms)`, [traced.cpu.draw]);
+    line(`${view}: summary entrance: longest compositor frame, CPU (ms)`, [traced.cpu.summaryDraw]);
     console.log(`${view}: ${PANS} PANs checked in ${runs.map((r) => `${r.elapsed} ms`).join(', ')}; frames drawn ${runs.map((r) => r.gaps.length).join(', ')}`);
   }
 }
