@@ -70,6 +70,11 @@ export function selectionName(selection: string | null, ownId: string | null, us
   return user.name ? `${user.mobile} (${user.name})` : user.mobile || 'Selected User';
 }
 
+// When a check ends, the sorted page replaces most of the rows on screen at once. Its first rows (a screenful) are
+// drawn in that step and the rest in the next frame, so laying out the new page does not fall into one frame with
+// the summary's entrance.
+const FIRST_SORTED_ROWS = 8;
+
 export function AllotmentView() {
   const filter = useUserFilter();
   const scope = filter.admin ? filter.selection : filter.currentUserId;
@@ -95,6 +100,8 @@ export function AllotmentView() {
   const [celebration, setCelebration] = useState(0);
   // A finished check's summary, shown once the finished page is drawn: the dialog's entrance then has its own frames.
   const [summary, setSummary] = useState<{ checked: number; allotted: number } | null>(null);
+  // How many rows of a freshly sorted page are drawn so far; null when all are.
+  const [sortedRows, setSortedRows] = useState<number | null>(null);
   const cache = useRef(new Map<string, CacheEntry>());
   const run = useRef(0);
   const celebrated = useRef<string | null>(null);
@@ -161,7 +168,10 @@ export function AllotmentView() {
       // Drawing the sorted list is a transition: React yields to the browser between rows, so no frame waits for it.
       startTransition(() => {
         showCheck(entry, false);
-        if (checked !== undefined) setSummary({ checked, allotted: entry.results.filter(isAllotted).length });
+        if (checked !== undefined) {
+          setSortedRows(FIRST_SORTED_ROWS);
+          setSummary({ checked, allotted: entry.results.filter(isAllotted).length });
+        }
       });
       celebrateIfAllotted(ipo.symbol, entry.results);
     };
@@ -212,6 +222,12 @@ export function AllotmentView() {
       if (run.current === ticket) run.current += 1;
     };
   }, [ipo, scope, celebrateIfAllotted, showCheck]);
+
+  useEffect(() => {
+    if (sortedRows === null) return undefined;
+    const frame = requestAnimationFrame(() => setSortedRows(null));
+    return () => cancelAnimationFrame(frame);
+  }, [sortedRows]);
 
   useEffect(() => {
     if (!summary) return;
@@ -322,6 +338,7 @@ export function AllotmentView() {
   const counts = useMemo(() => tabCounts(results), [results]);
   const visible = useMemo(() => visibleResults(results, tab, search), [results, tab, search]);
   const slice = pageOf(visible, page);
+  const rows = sortedRows === null ? slice.items : slice.items.slice(0, sortedRows);
   const appNumbers = showsApplicationNumbers(registrar);
   const queueRunning = loading && progress !== null;
 
@@ -498,7 +515,7 @@ export function AllotmentView() {
                   <EmptyResults title="No applications found" search={search} noSearchText="No applications available for the selected criteria." />
                 ) : (
                   <div className="allot-grid">
-                    {slice.items.map((r, i) => (
+                    {rows.map((r, i) => (
                       <ResultCard key={r.id} {...itemProps(r, i)} />
                     ))}
                   </div>
@@ -534,7 +551,7 @@ export function AllotmentView() {
                           </td>
                         </tr>
                       ) : (
-                        slice.items.map((r, i) => <ResultRow key={r.id} {...itemProps(r, i)} />)
+                        rows.map((r, i) => <ResultRow key={r.id} {...itemProps(r, i)} />)
                       )}
                     </tbody>
                   </table>
