@@ -98,7 +98,7 @@ export function AllotmentView() {
   const [retrying, setRetrying] = useState<ReadonlySet<string>>(new Set());
   const [detail, setDetail] = useState<AllotmentResult | null>(null);
   const [celebration, setCelebration] = useState(0);
-  // A finished check's summary, shown once the finished page is drawn: the dialog's entrance then has its own frames.
+  // A finished check's summary, shown once the sorted page's first rows are committed (the rest follow a frame later).
   const [summary, setSummary] = useState<{ checked: number; allotted: number } | null>(null);
   // How many rows of a freshly sorted page are drawn so far; null when all are.
   const [sortedRows, setSortedRows] = useState<number | null>(null);
