@@ -14,6 +14,7 @@ import path from 'node:path';
 import {
   FIRST_NAMES as first, LAST_NAMES as last, LETTERS as L, createAccounts, launchChromium, machineLine, max, median, printRow, ratio, rememberSession, signIn, startPortalWithService,
 } from './lib/portal-bench.mjs';
+import { startTrace, topLevelTasks } from './lib/trace.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
 const serviceBinary = path.resolve(process.argv[3] ?? 'build/bin/vellora-service');
@@ -61,16 +62,7 @@ function traceCpuFigures(events) {
     onThread.get(key).push(e);
   }
   const mains = [...onThread].filter(([key]) => names.get(key) === 'CrRendererMain').sort((a, b) => b[1].length - a[1].length);
-  let mainTask = 0;
-  if (mains.length) {
-    // Top-level tasks only: an event that starts inside the previous one is its child.
-    let end = 0;
-    for (const e of mains[0][1].sort((a, b) => a.ts - b.ts || b.dur - a.dur)) {
-      if (e.ts < end) continue;
-      end = e.ts + e.dur;
-      mainTask = Math.max(mainTask, e.tdur / 1000);
-    }
-  }
+  const mainTask = mains.length ? Math.max(0, ...topLevelTasks(mains[0][1]).map((e) => e.tdur / 1000)) : 0;
   const draws = events.filter((e) => e.ph === 'X' && e.name === 'DirectRenderer::DrawFrame' && e.tdur !== undefined);
   if (until === Infinity) throw new Error('the trace holds no summary mark');
   const drawCpu = (list) => Math.max(0, ...list.map((e) => e.tdur / 1000));
@@ -108,15 +100,7 @@ async function measure(context, origin, serviceOrigin, traced = false) {
     };
     requestAnimationFrame(tick);
   }, SUMMARY_MARK);
-  let cdp;
-  const events = [];
-  let traceDone;
-  if (traced) {
-    cdp = await context.newCDPSession(page);
-    cdp.on('Tracing.dataCollected', (e) => events.push(...e.value));
-    traceDone = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
-    await cdp.send('Tracing.start', { categories: 'toplevel,viz,devtools.timeline,blink.user_timing', transferMode: 'ReportEvents' });
-  }
+  const trace = traced ? await startTrace(context, page, 'toplevel,viz,devtools.timeline,blink.user_timing') : undefined;
   const started = Date.now();
   await page.getByRole('radio', { name: IPO }).click();
   await page.getByRole('dialog', { name: /Allotment Check Complete/ }).waitFor({ timeout: 120_000 });
@@ -125,10 +109,7 @@ async function measure(context, origin, serviceOrigin, traced = false) {
   const checked = await page.getByRole('dialog', { name: /Allotment Check Complete/ }).textContent();
   // The summary's entrance and the sorted list drawn under it.
   await page.waitForTimeout(600);
-  if (traced) {
-    await cdp.send('Tracing.end');
-    await traceDone;
-  }
+  const events = trace ? await trace.stop() : [];
   const figures = await page.evaluate(() => {
     window.__frames.running = false;
     return { gaps: window.__frames.gaps, summaryGaps: window.__frames.summaryGaps, longTasks: window.__frames.longTasks };

@@ -6,6 +6,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fmt, launchChromium, machineLine, mainThreadCpuMs, max, median, printRow, ratio, rendererPids, startPortalWithService } from './lib/portal-bench.mjs';
+import { measureCpuMs, startTrace } from './lib/trace.mjs';
 
 const uiDir = path.resolve(process.argv[2] ?? 'ui');
 const serviceBinary = path.resolve(process.argv[3] ?? 'build/bin/vellora-service');
@@ -18,12 +19,14 @@ const TARGET_FLOOR_RATIO = 2;
 // screenful of the table (FIRST_ROWS in portal/ipo/dashboard/IpoTable.tsx) and its first two rows of cards
 // (FIRST_CARDS in portal/ipo/dashboard/Dashboard.tsx). The floor draws as many.
 const FIRST_SLICE = { list: 8, grid: 4 };
+const FLOOR_MEASURE = 'dashboard-floor:drawn';
 
 // ---- the floor: the same first rows (list) or cards (grid) written with plain DOM calls -------------------------
 // Runs in the page. It starts from the parsed answers, as the dashboard's measure does, joins and orders them the
 // same way, formats the same texts and lays the result out before returning.
-function drawFloor({ view, rows }) {
+function drawFloor({ view, rows, measure }) {
   const { open, upcoming } = window.__floorAnswers;
+  performance.mark('dashboard-floor:start');
   const started = performance.now();
   const seen = new Set();
   const records = [];
@@ -234,6 +237,7 @@ function drawFloor({ view, rows }) {
   }
   void document.body.offsetHeight;
   const ms = performance.now() - started;
+  performance.measure(measure, 'dashboard-floor:start');
   const items = [...document.querySelectorAll(view === 'list' ? '.ipod-table tbody > tr' : '.ipod-grid > .ipod-card')];
   return { ms, elements: items.reduce((n, item) => n + 1 + item.querySelectorAll('*').length, 0) };
 }
@@ -266,7 +270,8 @@ const tourDone = () => {
   }
 };
 
-async function floorRun(browser, origin, serviceOrigin, view, width) {
+/** One floor in a fresh page: its wall time and markup, or with `traced` its main-thread CPU only. */
+async function floorRun(browser, origin, serviceOrigin, view, width, traced) {
   const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce' });
   await context.addInitScript(tourDone);
   const page = await context.newPage();
@@ -284,13 +289,26 @@ async function floorRun(browser, origin, serviceOrigin, view, width) {
   await page.evaluate((answers) => {
     window.__floorAnswers = answers;
   }, { open, upcoming });
-  const renderers = rendererPids(process.pid);
-  const before = mainThreadCpuMs(renderers);
-  const { ms, elements } = await page.evaluate(drawFloor, { view, rows: FIRST_SLICE[view] });
-  const cpu = mainThreadCpuMs(renderers) - before;
+  const trace = traced ? await startTrace(context, page) : undefined;
+  const { ms, elements } = await page.evaluate(drawFloor, { view, rows: FIRST_SLICE[view], measure: FLOOR_MEASURE });
+  const cpu = trace ? measureCpuMs(await trace.stop(), FLOOR_MEASURE) : undefined;
   const markup = await page.evaluate(markupOf, { view, rows: FIRST_SLICE[view] });
   await context.close();
   return { ms, cpu, elements, markup };
+}
+
+/** The dashboard's main-thread CPU over its measured step, in a fresh page of its own. */
+async function tracedDashboardCpu(browser, origin, serviceOrigin, width) {
+  const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce' });
+  await context.addInitScript(tourDone);
+  const page = await context.newPage();
+  await page.route((url) => url.origin !== origin && url.origin !== serviceOrigin, (route) => route.abort());
+  const trace = await startTrace(context, page);
+  await page.goto(`${origin}/dashboard`);
+  await page.waitForFunction(() => performance.getEntriesByName('ipo-dashboard:list-drawn').length > 0, null, { timeout: 30_000 });
+  const cpu = measureCpuMs(await trace.stop(), 'ipo-dashboard:list-drawn');
+  await context.close();
+  return cpu;
 }
 
 async function main() {
@@ -310,25 +328,22 @@ async function main() {
       const keyCpu = [];
       let elements = 0;
       let markup = '';
+      const floorMs = [];
+      const floorCpu = [];
+      let floorElements = 0;
+      let floorMarkup = '';
+      // Each load of the dashboard is followed by one of the floor, so both see the same spells of load on
+      // the machine: run as two blocks, a busy spell during one block moved the ratio by 1x and more. The CPU
+      // figures come from loads of their own: streaming a trace out takes the cores the wall figures share.
       for (let run = 0; run < LOADS; run++) {
         const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce' });
         await context.addInitScript(tourDone);
         const page = await context.newPage();
-        let renderers = [];
-        let cpuAtAnswers;
-        // Only this machine: the portal and the service. The first list answer marks where the CPU measure starts.
+        // Only this machine: the portal and the service.
         await page.route((url) => url.origin !== origin && url.origin !== service.origin, (route) => route.abort());
-        await page.route('**/api/ipo/CurrentUpcomingIPO*', async (route) => {
-          const response = await route.fetch();
-          if (cpuAtAnswers === undefined) {
-            renderers = rendererPids(process.pid);
-            cpuAtAnswers = mainThreadCpuMs(renderers);
-          }
-          return route.fulfill({ response });
-        });
         await page.goto(`${origin}/dashboard`);
         await page.waitForFunction(() => performance.getEntriesByName('ipo-dashboard:list-drawn').length > 0, null, { timeout: 30_000 });
-        listCpu.push(mainThreadCpuMs(renderers) - cpuAtAnswers);
+        const renderers = rendererPids(process.pid);
         listMs.push(await page.evaluate(() => performance.getEntriesByName('ipo-dashboard:list-drawn')[0].duration));
         elements = await page.evaluate(({ view, rows }) => {
           const items = [...document.querySelectorAll(view === 'list' ? '.ipod-table tbody > tr' : '.ipod-grid > .ipod-card')].slice(0, rows);
@@ -347,17 +362,12 @@ async function main() {
         if (keys.length !== KEYS.length) throw new Error(`expected ${KEYS.length} keystroke measures, got ${keys.length}`);
         keyMs.push(...keys);
         await context.close();
-      }
-      const floorMs = [];
-      const floorCpu = [];
-      let floorElements = 0;
-      let floorMarkup = '';
-      for (let run = 0; run < LOADS; run++) {
-        const floor = await floorRun(browser, origin, service.origin, view, width);
+        const floor = await floorRun(browser, origin, service.origin, view, width, false);
         floorMs.push(floor.ms);
-        floorCpu.push(floor.cpu);
         floorElements = floor.elements;
         floorMarkup = floor.markup;
+        listCpu.push(await tracedDashboardCpu(browser, origin, service.origin, width));
+        floorCpu.push((await floorRun(browser, origin, service.origin, view, width, true)).cpu);
       }
       results[view] = { listMs, keyMs, listCpu, keyCpu, floorMs, floorCpu, elements, floorElements, sameMarkup: markup === floorMarkup };
     }
@@ -370,8 +380,9 @@ async function main() {
 
   console.log('dashboard render, local service with 300 generated IPOs (100 open / 100 upcoming / 100 closed), Chromium, reduced motion');
   console.log(machineLine());
-  console.log('wall: the page\'s performance measure; cpu: main-thread CPU time of the page over the same step');
-  console.log('(the cpu figure of a keystroke also holds the input dispatch and the frame that follows it)');
+  console.log('wall: the page\'s performance measure; cpu: main-thread CPU time of the page over the same step (from a');
+  console.log('trace for the list and the floor: it leaves out the time the thread waited for a core; the cpu figure of a');
+  console.log('keystroke also holds the input dispatch and the frame that follows it)');
   printRow('figure', 48, ['wall med', 'wall max', 'cpu med', ['target', 7]], ['wall/target  cpu/target']);
   for (const [view, r] of Object.entries(results)) {
     const rows = [
