@@ -82,8 +82,10 @@ async function measure(context, origin, serviceOrigin, traced = false) {
   await page.getByRole('radio', { name: IPO }).waitFor();
   await page.evaluate((mark) => {
     // Frames are counted as the check's until the summary appears, and as the summary's after that.
-    const state = { gaps: [], summaryGaps: [], longTasks: [], last: 0, running: true, summary: false };
+    const state = { gaps: [], gapEnds: [], summaryGaps: [], longTasks: [], last: 0, chosenAt: 0, running: true, summary: false };
     window.__frames = state;
+    // Where in the check a long gap falls: the choice's click starts the clock.
+    document.addEventListener('click', () => (state.chosenAt ||= performance.now()), true);
     new MutationObserver((_changes, observer) => {
       if (!document.querySelector('[role="dialog"]')) return;
       performance.mark(mark);
@@ -95,6 +97,7 @@ async function measure(context, origin, serviceOrigin, traced = false) {
     }).observe({ type: 'longtask' });
     const tick = (t) => {
       if (state.last) (state.summary ? state.summaryGaps : state.gaps).push(t - state.last);
+      if (state.last && !state.summary) state.gapEnds.push(t);
       state.last = t;
       if (state.running) requestAnimationFrame(tick);
     };
@@ -112,7 +115,9 @@ async function measure(context, origin, serviceOrigin, traced = false) {
   const events = trace ? await trace.stop() : [];
   const figures = await page.evaluate(() => {
     window.__frames.running = false;
-    return { gaps: window.__frames.gaps, summaryGaps: window.__frames.summaryGaps, longTasks: window.__frames.longTasks };
+    const { gaps, gapEnds, summaryGaps, longTasks, chosenAt } = window.__frames;
+    const worst = gaps.indexOf(Math.max(...gaps));
+    return { gaps, summaryGaps, longTasks, longestAt: gapEnds[worst] - chosenAt };
   });
   if (!checked?.includes(`Checked ${PANS} PAN(s).`)) throw new Error(`summary: ${checked}`);
   await page.close();
@@ -164,6 +169,7 @@ async function main() {
     line(`${view}: longest compositor frame, CPU, traced run (ms)`, [traced.cpu.draw]);
     line(`${view}: summary entrance: longest compositor frame, CPU (ms)`, [traced.cpu.summaryDraw]);
     console.log(`${view}: ${PANS} PANs checked in ${runs.map((r) => `${r.elapsed} ms`).join(', ')}; frames drawn ${runs.map((r) => r.gaps.length).join(', ')}`);
+    console.log(`${view}: the longest gap while checking ended ${runs.map((r) => `${Math.round(r.longestAt)} ms`).join(', ')} after the choice`);
   }
 }
 
