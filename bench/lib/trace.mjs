@@ -1,6 +1,6 @@
 // Chromium traces for the portal benches: thread CPU time, which leaves out the time a thread waited for a
-// core. On a 2-core machine the page's main thread shares the cores with V8's compile and GC workers, the
-// browser process and the driver, so its wall time can be twice its CPU time.
+// core. On a 2-core machine the page's main thread shares the cores with the renderer's workers (V8's compile
+// and GC tasks, raster), the browser process and the driver, so its wall time can be twice its CPU time.
 
 /** Starts a trace of the page; `stop()` ends it and gives its events. */
 export async function startTrace(context, page, categories = 'toplevel,blink.user_timing') {
