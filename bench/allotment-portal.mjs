@@ -82,7 +82,7 @@ async function measure(context, origin, serviceOrigin, traced = false) {
   await page.getByRole('radio', { name: IPO }).waitFor();
   await page.evaluate((mark) => {
     // Frames are counted as the check's until the summary appears, and as the summary's after that.
-    const state = { gaps: [], gapEnds: [], summaryGaps: [], longTasks: [], last: 0, chosenAt: 0, running: true, summary: false };
+    const state = { gaps: [], summaryGaps: [], longTasks: [], last: 0, chosenAt: 0, longest: 0, longestEnd: 0, running: true, summary: false };
     window.__frames = state;
     // Where in the check a long gap falls: the choice's click starts the clock.
     document.addEventListener('click', () => (state.chosenAt ||= performance.now()), true);
@@ -96,9 +96,13 @@ async function measure(context, origin, serviceOrigin, traced = false) {
       for (const e of list.getEntries()) if (!state.summary) state.longTasks.push(e.duration);
     }).observe({ type: 'longtask' });
     const tick = (t) => {
-      if (state.last) (state.summary ? state.summaryGaps : state.gaps).push(t - state.last);
-      if (state.last && !state.summary) state.gapEnds.push(t);
+      const gap = state.last ? t - state.last : 0;
       state.last = t;
+      if (gap && state.summary) state.summaryGaps.push(gap);
+      else if (gap) {
+        state.gaps.push(gap);
+        if (gap > state.longest) [state.longest, state.longestEnd] = [gap, t];
+      }
       if (state.running) requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
@@ -115,9 +119,8 @@ async function measure(context, origin, serviceOrigin, traced = false) {
   const events = trace ? await trace.stop() : [];
   const figures = await page.evaluate(() => {
     window.__frames.running = false;
-    const { gaps, gapEnds, summaryGaps, longTasks, chosenAt } = window.__frames;
-    const worst = gaps.indexOf(Math.max(...gaps));
-    return { gaps, summaryGaps, longTasks, longestAt: gapEnds[worst] - chosenAt };
+    const { gaps, summaryGaps, longTasks, chosenAt, longestEnd } = window.__frames;
+    return { gaps, summaryGaps, longTasks, longestAt: longestEnd - chosenAt };
   });
   if (!checked?.includes(`Checked ${PANS} PAN(s).`)) throw new Error(`summary: ${checked}`);
   await page.close();

@@ -270,12 +270,18 @@ const tourDone = () => {
   }
 };
 
-/** One floor in a fresh page: its wall time and markup, or with `traced` its main-thread CPU only. */
-async function floorRun(browser, origin, serviceOrigin, view, width, traced) {
+/** A page in a context of its own (a first visit: nothing cached) that reaches only the portal and the service. */
+async function freshPage(browser, origin, serviceOrigin, width) {
   const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce' });
   await context.addInitScript(tourDone);
   const page = await context.newPage();
   await page.route((url) => url.origin !== origin && url.origin !== serviceOrigin, (route) => route.abort());
+  return { context, page };
+}
+
+/** One floor in a fresh page: its wall time and markup, or with `traced` its main-thread CPU only. */
+async function floorRun(browser, origin, serviceOrigin, view, width, traced) {
+  const { context, page } = await freshPage(browser, origin, serviceOrigin, width);
   // The dashboard's own reads fail, so the page holds only its frame, controls and an error line.
   await page.route('**/api/ipo/**', (route) => route.abort('connectionrefused'));
   await page.goto(`${origin}/dashboard`);
@@ -299,10 +305,7 @@ async function floorRun(browser, origin, serviceOrigin, view, width, traced) {
 
 /** The dashboard's main-thread CPU over its measured step, in a fresh page of its own. */
 async function tracedDashboardCpu(browser, origin, serviceOrigin, width) {
-  const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce' });
-  await context.addInitScript(tourDone);
-  const page = await context.newPage();
-  await page.route((url) => url.origin !== origin && url.origin !== serviceOrigin, (route) => route.abort());
+  const { context, page } = await freshPage(browser, origin, serviceOrigin, width);
   const trace = await startTrace(context, page);
   await page.goto(`${origin}/dashboard`);
   await page.waitForFunction(() => performance.getEntriesByName('ipo-dashboard:list-drawn').length > 0, null, { timeout: 30_000 });
@@ -336,11 +339,7 @@ async function main() {
       // the machine: run as two blocks, a busy spell during one block moved the ratio by 1x and more. The CPU
       // figures come from loads of their own: streaming a trace out takes the cores the wall figures share.
       for (let run = 0; run < LOADS; run++) {
-        const context = await browser.newContext({ viewport: { width, height: 900 }, timezoneId: 'Asia/Kolkata', locale: 'en-IN', reducedMotion: 'reduce' });
-        await context.addInitScript(tourDone);
-        const page = await context.newPage();
-        // Only this machine: the portal and the service.
-        await page.route((url) => url.origin !== origin && url.origin !== service.origin, (route) => route.abort());
+        const { context, page } = await freshPage(browser, origin, service.origin, width);
         await page.goto(`${origin}/dashboard`);
         await page.waitForFunction(() => performance.getEntriesByName('ipo-dashboard:list-drawn').length > 0, null, { timeout: 30_000 });
         const renderers = rendererPids(process.pid);
